@@ -1,0 +1,538 @@
+#include "db/Db.h"
+
+#include "base/Format.h"
+#include "base/TurkishText.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace az::db {
+
+namespace {
+
+QString errText(sqlite3 *db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("veritabanı açık değil"); }
+
+const QRegularExpression &plainName()
+{
+    static const QRegularExpression re(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_ ]*$"));
+    return re;
+}
+
+// ---- registered functions -------------------------------------------------
+
+void fnJetRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int n = 0;
+    if (argc > 1) {
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        n = sqlite3_value_int(argv[1]);
+    }
+    const int t = sqlite3_value_numeric_type(argv[0]);
+    if (t == SQLITE_INTEGER && n >= 0) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    }
+    if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, jetRound(sqlite3_value_double(argv[0]), n));
+}
+
+void fnTrUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray out = text::upper(QString::fromUtf8(p, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+int collTrNoCase(void *, int na, const void *a, int nb, const void *b)
+{
+    const QString sa = QString::fromUtf8(static_cast<const char *>(a), na);
+    const QString sb = QString::fromUtf8(static_cast<const char *>(b), nb);
+    return text::compare(sa, sb, false);
+}
+
+} // namespace
+
+double jetRound(double x, int decimals)
+{
+    if (std::isnan(x) || std::isinf(x))
+        return x;
+    const bool neg = x < 0;
+    const double scale = std::pow(10.0, decimals);
+    double v = std::fabs(x) * scale;
+    // Remove binary noise before deciding on a half (0.285*100 is 28.499999...).
+    if (v < 1e9)
+        v = std::round(v * 1e6) / 1e6;
+    double fl = std::floor(v);
+    const double diff = v - fl;
+    if (diff > 0.5)
+        fl += 1;
+    else if (diff == 0.5 && std::fmod(fl, 2.0) != 0)
+        fl += 1;
+    const double r = fl / scale;
+    return neg ? -r : r;
+}
+
+void registerExtensions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "jet_round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnJetRound,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnJetRound,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tr_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnTrUpper,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "TR_NOCASE", SQLITE_UTF8, nullptr, collTrNoCase, nullptr);
+}
+
+// ---- DbError ----------------------------------------------------------------
+
+DbError::DbError(const QString &engineText, const QString &sql, int code)
+    : std::runtime_error((sql.isEmpty() ? engineText : engineText + QStringLiteral("\n") + sql).toStdString()),
+      m_engine(engineText), m_sql(sql), m_code(code)
+{
+}
+
+// ---- Statement --------------------------------------------------------------
+
+Statement::Statement(Statement &&o) noexcept : m_stmt(o.m_stmt), m_db(o.m_db)
+{
+    o.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&o) noexcept
+{
+    if (this != &o) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_stmt = o.m_stmt;
+        m_db = o.m_db;
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throw DbError(errText(m_db->handle()), sql(), rc);
+}
+
+Statement &Statement::bindNull(int pos)
+{
+    check(sqlite3_bind_null(m_stmt, pos));
+    return *this;
+}
+
+Statement &Statement::bind(int pos, qint64 v)
+{
+    check(sqlite3_bind_int64(m_stmt, pos, v));
+    return *this;
+}
+
+Statement &Statement::bind(int pos, double v)
+{
+    check(sqlite3_bind_double(m_stmt, pos, v));
+    return *this;
+}
+
+Statement &Statement::bind(int pos, const QString &v)
+{
+    if (v.isNull())
+        return bindNull(pos);
+    const QByteArray u = v.toUtf8();
+    check(sqlite3_bind_text(m_stmt, pos, u.constData(), int(u.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement &Statement::bindDate(int pos, const QDate &d)
+{
+    if (!d.isValid())
+        return bindNull(pos);
+    return bind(pos, fmt::isoDate(d));
+}
+
+Statement &Statement::bind(int pos, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return bindNull(pos);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return bind(pos, qint64(v.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return bind(pos, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(pos, v.toDouble());
+    case QMetaType::QDate:
+        return bindDate(pos, v.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? bind(pos, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : bindNull(pos);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        check(sqlite3_bind_blob(m_stmt, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    default:
+        return bind(pos, v.toString());
+    }
+}
+
+Statement &Statement::bind(const char *name, const QVariant &v)
+{
+    const int idx = parameterIndex(name);
+    if (idx <= 0)
+        throw DbError(QStringLiteral("Bilinmeyen parametre: %1").arg(QString::fromUtf8(name)), sql());
+    return bind(idx, v);
+}
+
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+
+int Statement::parameterIndex(const char *name) const { return sqlite3_bind_parameter_index(m_stmt, name); }
+
+Statement &Statement::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString text = errText(m_db->handle());
+    sqlite3_reset(m_stmt);
+    throw DbError(text, sql(), rc);
+}
+
+int Statement::exec()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(m_db->handle());
+}
+
+void Statement::reset() { sqlite3_reset(m_stmt); }
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+
+int Statement::columnIndex(const QString &name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Statement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+
+qint64 Statement::getInt(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+double Statement::getDouble(int col) const { return sqlite3_column_double(m_stmt, col); }
+
+QString Statement::getText(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    if (!p)
+        return {};
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+}
+
+QDate Statement::getDate(int col) const { return isNull(col) ? QDate() : fmt::parseDate(getText(col)); }
+
+QVariant Statement::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_TEXT: return QVariant(getText(col));
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, col)));
+    }
+    default: return QVariant();
+    }
+}
+
+bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
+
+QString Statement::sql() const { return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString(); }
+
+// ---- Db -----------------------------------------------------------------------
+
+Db::~Db() { close(); }
+
+void Db::open(const QString &path, Mode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        throw DbError(text, {}, rc);
+    }
+    m_db = h;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    registerExtensions(m_db);
+    try {
+        // The program keeps its links itself; a rollback journal (not WAL) keeps
+        // a transaction spanning attached files atomic.
+        executeScript(QStringLiteral("PRAGMA foreign_keys=OFF;"));
+        if (mode != Mode::ReadOnly)
+            executeScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+        // Reading the schema proves that the file is a database at all.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Db::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+}
+
+void Db::fail(const QString &sql) const
+{
+    throw DbError(errText(m_db), sql, m_db ? sqlite3_extended_errcode(m_db) : 0);
+}
+
+Statement Db::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Veritabanı açık değil"), sql);
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, u.constData(), int(u.size()), &stmt, &tail) != SQLITE_OK)
+        fail(sql);
+    if (!stmt)
+        throw DbError(QStringLiteral("Boş SQL ifadesi"), sql);
+    Statement st(stmt, this);
+    // Anything after the first statement must be blanks or comments.
+    if (tail && *tail) {
+        sqlite3_stmt *extra = nullptr;
+        const char *tail2 = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, tail, -1, &extra, &tail2);
+        if (extra || rc != SQLITE_OK) {
+            sqlite3_finalize(extra);
+            throw DbError(QStringLiteral("Birden fazla SQL ifadesi verildi"), sql);
+        }
+    }
+    return st;
+}
+
+int Db::execute(const QString &sql, std::initializer_list<QVariant> params)
+{
+    Statement st = prepare(sql);
+    int i = 1;
+    for (const auto &p : params)
+        st.bind(i++, p);
+    return st.exec();
+}
+
+QVariant Db::scalar(const QString &sql, std::initializer_list<QVariant> params)
+{
+    Statement st = prepare(sql);
+    int i = 1;
+    for (const auto &p : params)
+        st.bind(i++, p);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+void Db::executeScript(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Veritabanı açık değil"), sql);
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : errText(m_db);
+        sqlite3_free(err);
+        throw DbError(text, sql.left(2000));
+    }
+}
+
+qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Db::changes() const { return sqlite3_changes(m_db); }
+
+bool Db::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Db::attach(const QString &path, const QString &alias)
+{
+    Statement st = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
+    st.bind(1, path);
+    st.exec();
+}
+
+void Db::detach(const QString &alias) { executeScript(QStringLiteral("DETACH DATABASE %1;").arg(quoteIdentifier(alias))); }
+
+QStringList Db::objectNames(const QString &type, const QString &schema) const
+{
+    auto *self = const_cast<Db *>(this);
+    Statement st = self->prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = ?1 "
+                                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+                                     .arg(quoteIdentifier(schema)));
+    st.bind(1, type);
+    QStringList out;
+    while (st.step())
+        out << st.getText(0);
+    return out;
+}
+
+QStringList Db::tables(const QString &schema) const { return objectNames(QStringLiteral("table"), schema); }
+
+QStringList Db::views(const QString &schema) const { return objectNames(QStringLiteral("view"), schema); }
+
+QString Db::canonicalName(const QString &name, const QString &schema) const
+{
+    auto *self = const_cast<Db *>(this);
+    Statement st = self->prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view') "
+                                                "AND name = ?1 COLLATE NOCASE")
+                                     .arg(quoteIdentifier(schema)));
+    st.bind(1, name);
+    return st.step() ? st.getText(0) : QString();
+}
+
+bool Db::hasTable(const QString &name, const QString &schema) const
+{
+    for (const auto &t : tables(schema))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Db::hasView(const QString &name, const QString &schema) const
+{
+    for (const auto &t : views(schema))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QList<ColumnInfo> Db::columns(const QString &table, const QString &schema) const
+{
+    auto *self = const_cast<Db *>(this);
+    Statement st = self->prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                                "FROM pragma_table_info(?1, ?2)"));
+    st.bind(1, table);
+    st.bind(2, schema);
+    QList<ColumnInfo> out;
+    while (st.step())
+        out.append(ColumnInfo{st.getText(0), st.getText(1), st.getInt(2) != 0, st.value(3), st.getInt(4) != 0});
+    return out;
+}
+
+bool Db::hasColumn(const QString &table, const QString &column, const QString &schema) const
+{
+    for (const auto &c : columns(table, schema))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Db::columnType(const QString &table, const QString &column, const QString &schema) const
+{
+    for (const auto &c : columns(table, schema))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.declaredType;
+    return {};
+}
+
+void Db::vacuumInto(const QString &path)
+{
+    Statement st = prepare(QStringLiteral("VACUUM INTO ?1"));
+    st.bind(1, path);
+    st.exec();
+}
+
+QString Db::quoteIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 128 || !plainName().match(name).hasMatch())
+        throw DbError(QStringLiteral("Geçersiz tablo veya alan adı: %1").arg(name.left(64)));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// ---- Transaction -------------------------------------------------------------
+
+Transaction::Transaction(Db &db) : m_db(db)
+{
+    m_name = QStringLiteral("az_sp%1").arg(++m_db.m_savepointCounter);
+    m_db.executeScript(QStringLiteral("SAVEPOINT %1;").arg(m_name));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_db.executeScript(QStringLiteral("RELEASE %1;").arg(m_name));
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_db.executeScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(m_name));
+}
+
+} // namespace az::db

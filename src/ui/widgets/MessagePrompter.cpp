@@ -1,0 +1,38 @@
+#include "widgets/MessagePrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace az::ui {
+
+namespace {
+QString title() { return QApplication::applicationDisplayName(); }
+} // namespace
+
+void MessagePrompter::info(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::NoButton, m_parent);
+    box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void MessagePrompter::warn(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::NoButton, m_parent);
+    box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool MessagePrompter::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, m_parent);
+    QPushButton *yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace az::ui

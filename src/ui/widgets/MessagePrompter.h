@@ -1,0 +1,21 @@
+#pragma once
+// The GUI's Prompter: Turkish message boxes with "Evet"/"Hayır" buttons.
+#include "base/Prompter.h"
+
+class QWidget;
+
+namespace az::ui {
+
+class MessagePrompter : public Prompter {
+public:
+    explicit MessagePrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+    void info(const QString &text) override;
+    void warn(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace az::ui

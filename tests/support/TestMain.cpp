@@ -1,0 +1,20 @@
+// Test entry point: a Qt application object exists for the whole run, so that
+// fonts, locales, codecs and (in the GUI suite) widgets behave as in the program.
+#include <gtest/gtest.h>
+
+#ifdef ARAZINOTA_TEST_WIDGETS
+#include <QApplication>
+using TestApp = QApplication;
+#else
+#include <QGuiApplication>
+using TestApp = QGuiApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    TestApp app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
