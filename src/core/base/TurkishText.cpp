@@ -26,31 +26,66 @@ int letterRank(char16_t c)
     return -1;
 }
 
-// Appends primary weights to key and secondary (accent) weights to sec.
-void weigh(const QString &folded, QList<quint32> &key, QList<quint32> &sec)
+struct Weight {
+    quint32 primary;
+    quint32 secondary;
+};
+
+// Weight of one character after Turkish case folding: the alphabet's letters
+// by rank, accented letters (Â, Î, Û) with their base letter and a secondary
+// weight, digits before letters, blanks and punctuation first, letters of
+// other alphabets last.
+Weight charWeight(QChar ch)
 {
-    for (QChar ch : folded) {
-        const char16_t c = ch.unicode();
-        int rank = letterRank(c);
-        quint32 accent = 0;
-        if (rank < 0 && ch.decompositionTag() == QChar::Canonical) {
-            // Â, Î, Û and other accented letters sort with their base letter.
-            const QString d = ch.decomposition();
-            if (!d.isEmpty()) {
-                rank = letterRank(d.at(0).toUpper().unicode());
-                accent = d.size() > 1 ? d.at(1).unicode() : 1;
-            }
-        }
-        if (rank >= 0)
-            key.append(0x100000u + quint32(rank));
-        else if (ch.isDigit())
-            key.append(0x80000u + quint32(ch.digitValue()));
-        else if (ch.isLetter())
-            key.append(0x200000u + c);  // letters outside the alphabet come last
-        else
-            key.append(quint32(c));     // blanks and punctuation first
-        sec.append(accent);
+    char16_t c = ch.unicode();
+    if (c == u'i')
+        c = u'İ';
+    else if (c == u'ı')
+        c = u'I';
+    else if (c < 0x80)
+        c = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    else
+        c = QChar(c).toUpper().unicode();
+    if (c < 0x80) {
+        if (c >= u'A' && c <= u'Z')
+            return {0x100000u + quint32(letterRank(c)), 0};
+        if (c >= u'0' && c <= u'9')
+            return {0x80000u + quint32(c - u'0'), 0};
+        return {quint32(c), 0};
     }
+    int rank = letterRank(c);
+    quint32 accent = 0;
+    if (rank < 0 && QChar(c).decompositionTag() == QChar::Canonical) {
+        const QString d = QChar(c).decomposition();
+        if (!d.isEmpty()) {
+            rank = letterRank(d.at(0).toUpper().unicode());
+            accent = d.size() > 1 ? d.at(1).unicode() : 1;
+        }
+    }
+    if (rank >= 0)
+        return {0x100000u + quint32(rank), accent};
+    if (QChar(c).isDigit())
+        return {0x80000u + quint32(QChar(c).digitValue()), 0};
+    if (QChar(c).isLetter())
+        return {0x200000u + c, 0};
+    return {quint32(c), 0};
+}
+
+int compareFolded(const QChar *a, qsizetype na, const QChar *b, qsizetype nb)
+{
+    int secondary = 0;
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = 0; i < n; ++i) {
+        const Weight wa = charWeight(a[i]);
+        const Weight wb = charWeight(b[i]);
+        if (wa.primary != wb.primary)
+            return wa.primary < wb.primary ? -1 : 1;
+        if (secondary == 0 && wa.secondary != wb.secondary)
+            secondary = wa.secondary < wb.secondary ? -1 : 1;
+    }
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    return secondary;
 }
 
 } // namespace
@@ -65,38 +100,33 @@ bool equalsNoCase(const QString &a, const QString &b)
 
 int compare(const QString &a, const QString &b, bool caseSensitive)
 {
-    const QString fa = upper(nfc(a));
-    const QString fb = upper(nfc(b));
-    QList<quint32> ka, kb, sa, sb;
-    weigh(fa, ka, sa);
-    weigh(fb, kb, sb);
-    if (ka != kb)
-        return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end()) ? -1 : 1;
-    if (sa != sb)
-        return std::lexicographical_compare(sa.begin(), sa.end(), sb.begin(), sb.end()) ? -1 : 1;
-    if (!caseSensitive)
-        return 0;
+    const int c = compareFolded(a.constData(), a.size(), b.constData(), b.size());
+    if (c != 0 || !caseSensitive)
+        return c;
     // Same letters: upper case before lower case, then code points.
-    const int c = QString::compare(a, b, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const int cs = QString::compare(a, b, Qt::CaseSensitive);
+    return cs < 0 ? -1 : (cs > 0 ? 1 : 0);
+}
+
+int compareUtf16(const QChar *a, qsizetype na, const QChar *b, qsizetype nb)
+{
+    return compareFolded(a, na, b, nb);
 }
 
 QByteArray sortKey(const QString &s)
 {
-    QList<quint32> key, sec;
-    weigh(upper(nfc(s)), key, sec);
     QByteArray out;
-    out.reserve((key.size() + sec.size()) * 3 + 1);
+    out.reserve(s.size() * 6 + 3);
     auto put = [&out](quint32 w) {
         out.append(char((w >> 16) & 0xFF));
         out.append(char((w >> 8) & 0xFF));
         out.append(char(w & 0xFF));
     };
-    for (quint32 w : key)
-        put(w + 1);  // never a zero triple, so the separator sorts first
+    for (QChar c : s)
+        put(charWeight(c).primary + 1);  // never a zero triple, so the separator sorts first
     put(0);
-    for (quint32 w : sec)
-        put(w);
+    for (QChar c : s)
+        put(charWeight(c).secondary);
     return out;
 }
 

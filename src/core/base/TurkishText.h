@@ -18,6 +18,9 @@ bool equalsNoCase(const QString &a, const QString &b);
 // I < İ, O < Ö < P, S < Ş < T, U < Ü < V). caseSensitive=false folds case first.
 int compare(const QString &a, const QString &b, bool caseSensitive = false);
 
+// compare() without case sensitivity on raw UTF-16 (used by the SQL collation).
+int compareUtf16(const QChar *a, qsizetype na, const QChar *b, qsizetype nb);
+
 // A byte key whose memcmp order equals compare(); usable as a map key.
 QByteArray sortKey(const QString &s);
 
