@@ -246,6 +246,12 @@ Statement &Statement::bind(const char *name, const QVariant &v)
 
 int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
 
+QString Statement::parameterName(int pos) const
+{
+    const char *n = sqlite3_bind_parameter_name(m_stmt, pos);
+    return n ? QString::fromUtf8(n) : QString();
+}
+
 int Statement::parameterIndex(const char *name) const { return sqlite3_bind_parameter_index(m_stmt, name); }
 
 Statement &Statement::clearBindings()
@@ -278,6 +284,12 @@ void Statement::reset() { sqlite3_reset(m_stmt); }
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+
+QString Statement::columnDeclaredType(int col) const
+{
+    const char *t = sqlite3_column_decltype(m_stmt, col);
+    return t ? QString::fromUtf8(t) : QString();
+}
 
 int Statement::columnIndex(const QString &name) const
 {

@@ -61,6 +61,8 @@ public:
     Statement &bind(int pos, const QVariant &v);
     Statement &bind(const char *name, const QVariant &v);
     int parameterCount() const;
+    // Name of a parameter with its prefix (":PRM"), "" for a plain "?".
+    QString parameterName(int pos) const;
     int parameterIndex(const char *name) const;
     Statement &clearBindings();
 
@@ -72,6 +74,8 @@ public:
 
     int columnCount() const;
     QString columnName(int col) const;
+    // Declared type of a result column taken straight from a table ("" for expressions).
+    QString columnDeclaredType(int col) const;
     // Index of a result column by name (case-insensitive), -1 if absent.
     int columnIndex(const QString &name) const;
     bool isNull(int col) const;

@@ -1,0 +1,895 @@
+#include "data/RecordSet.h"
+
+#include "base/Format.h"
+#include "base/TurkishText.h"
+
+#include <algorithm>
+
+namespace az::data {
+
+namespace {
+
+constexpr int kPageBefore = 32;
+constexpr int kPageAfter = 160;
+constexpr int kCacheLimit = 20000;
+
+QString key(const QString &name) { return name.toUpper(); }
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool na = !a.isValid() || a.isNull();
+    const bool nb = !b.isValid() || b.isNull();
+    if (na || nb)
+        return na == nb;
+    const auto ta = a.typeId(), tb = b.typeId();
+    const bool numA = ta == QMetaType::LongLong || ta == QMetaType::Int || ta == QMetaType::Double || ta == QMetaType::Bool;
+    const bool numB = tb == QMetaType::LongLong || tb == QMetaType::Int || tb == QMetaType::Double || tb == QMetaType::Bool;
+    if (numA && numB)
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+// Rewrites "?" placeholders of a program-written condition to named ones so
+// they can be mixed with a query's own :NAME parameters.
+QString nameFilterParams(const QString &pred, int *counter)
+{
+    QString out;
+    bool inQuote = false;
+    for (QChar c : pred) {
+        if (c == QLatin1Char('\''))
+            inQuote = !inQuote;
+        if (c == QLatin1Char('?') && !inQuote)
+            out += QStringLiteral(":_f%1").arg((*counter)++);
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+bool FieldInfo::isText() const
+{
+    const QString t = declaredType.toUpper();
+    return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB"));
+}
+bool FieldInfo::isDate() const { return declaredType.toUpper().startsWith(QLatin1String("DATE")); }
+bool FieldInfo::isBool() const { return declaredType.toUpper().startsWith(QLatin1String("BOOL")); }
+bool FieldInfo::isInteger() const { return declaredType.toUpper().contains(QLatin1String("INT")); }
+bool FieldInfo::isFloat() const
+{
+    const QString t = declaredType.toUpper();
+    return t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("REAL"))
+        || t.contains(QLatin1String("NUMERIC"));
+}
+
+RecordSet::RecordSet(db::Db &db, const QString &name, QObject *parent) : QObject(parent), m_db(db), m_name(name)
+{
+    setObjectName(name);
+}
+
+RecordSet::~RecordSet() = default;
+
+void RecordSet::setTable(const QString &table)
+{
+    m_table = table;
+    m_query.clear();
+}
+
+void RecordSet::setQuery(const QString &sql)
+{
+    m_query = sql;
+    m_table.clear();
+}
+
+void RecordSet::setParam(const QString &name, const QVariant &value)
+{
+    QString n = name;
+    if (n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    m_params.insert(n, value);
+}
+
+void RecordSet::setMaster(RecordSet *master, const QList<QPair<QString, QString>> &links)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_links = links;
+    m_lastLinkValues.clear();
+    if (m_master) {
+        connect(m_master, &RecordSet::currentChanged, this, &RecordSet::masterMoved);
+        connect(m_master, &RecordSet::rowsReset, this, &RecordSet::masterMoved);
+        connect(m_master, &RecordSet::rowUpdated, this, &RecordSet::masterMoved);
+        connect(m_master, &RecordSet::stateChanged, this, &RecordSet::masterMoved);
+        connect(m_master, &RecordSet::closed, this, &RecordSet::masterMoved);
+    }
+}
+
+void RecordSet::setSort(const QString &sort)
+{
+    QList<QPair<QString, bool>> parsed;
+    for (const QString &part : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words[0].isEmpty())
+            continue;
+        bool desc = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        parsed.append({words[0], desc});
+    }
+    m_sortText = sort;
+    m_sort = parsed;
+    if (isOpen())
+        reload(rowId(), m_current);
+}
+
+void RecordSet::setFilter(const QString &predicate, const QVariantList &params)
+{
+    m_filter = predicate;
+    m_filterParams = params;
+    if (isOpen())
+        reload(rowId(), 0);
+}
+
+void RecordSet::addLookup(const LookupField &lookup)
+{
+    m_lookups.append(lookup);
+    if (lookup.lookupSet) {
+        connect(lookup.lookupSet, &RecordSet::rowsReset, this, &RecordSet::invalidateLookups, Qt::UniqueConnection);
+        connect(lookup.lookupSet, &RecordSet::rowUpdated, this, &RecordSet::invalidateLookups, Qt::UniqueConnection);
+        connect(lookup.lookupSet, &RecordSet::closed, this, &RecordSet::invalidateLookups, Qt::UniqueConnection);
+    }
+}
+
+void RecordSet::addHook(Event e, Hook hook) { m_hooks[int(e)].append(std::move(hook)); }
+
+void RecordSet::runHooks(Event e)
+{
+    const auto it = m_hooks.constFind(int(e));
+    if (it == m_hooks.constEnd())
+        return;
+    ++m_hookDepth;
+    try {
+        for (const auto &h : *it)
+            h(*this);
+    } catch (...) {
+        --m_hookDepth;
+        throw;
+    }
+    --m_hookDepth;
+}
+
+// ---- lifecycle ----------------------------------------------------------------
+
+void RecordSet::loadFields()
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    if (!m_table.isEmpty()) {
+        const auto cols = m_db.columns(m_table);
+        if (cols.isEmpty())
+            throw RecordError(QStringLiteral("Tablo bulunamadı: %1").arg(m_table));
+        for (const auto &c : cols)
+            m_fields.append(FieldInfo{c.name, c.declaredType, c.notNull, c.primaryKey});
+    } else {
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(m_query));
+        for (int i = 0; i < st.columnCount(); ++i)
+            m_fields.append(FieldInfo{st.columnName(i), st.columnDeclaredType(i), false, false});
+    }
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!m_fieldIndex.contains(key(m_fields[i].name)))
+            m_fieldIndex.insert(key(m_fields[i].name), i);
+}
+
+void RecordSet::open()
+{
+    if (isOpen())
+        return;
+    if (m_table.isEmpty() && m_query.isEmpty())
+        throw RecordError(QStringLiteral("%1: kaynak tanımlanmamış").arg(m_name));
+    loadFields();
+    m_state = State::Browse;
+    m_lastLinkValues.clear();
+    reload(-1, 0);
+    emit opened();
+    runHooks(Event::AfterOpen);
+}
+
+void RecordSet::close()
+{
+    if (!isOpen())
+        return;
+    m_state = State::Inactive;
+    m_keys.clear();
+    m_rows.clear();
+    m_cache.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    invalidateLookups();
+    emit stateChanged(m_state);
+    emit closed();
+}
+
+void RecordSet::refresh()
+{
+    if (!isOpen())
+        return;
+    if (isEditing())
+        cancel();
+    reload(rowId(), m_current);
+}
+
+QString RecordSet::whereClause(QVariantList &params) const
+{
+    QStringList parts;
+    if (m_master) {
+        for (const auto &link : m_links) {
+            const QVariant v = m_master->isOpen() ? m_master->value(link.second) : QVariant();
+            if (!v.isValid() || v.isNull()) {
+                parts << QStringLiteral("0 = 1");
+            } else {
+                parts << QStringLiteral("%1 = ?").arg(db::Db::quoteIdentifier(link.first));
+                params << v;
+            }
+        }
+    }
+    if (!m_filter.isEmpty()) {
+        parts << QStringLiteral("(%1)").arg(m_filter);
+        params << m_filterParams;
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString RecordSet::orderClause() const
+{
+    QStringList parts;
+    for (const auto &s : m_sort) {
+        const int idx = fieldIndex(s.first);
+        if (idx < 0)
+            throw RecordError(QStringLiteral("%1: sıralama alanı bulunamadı: %2").arg(m_name, s.first));
+        QString p = db::Db::quoteIdentifier(m_fields[idx].name);
+        if (m_fields[idx].isText())
+            p += QStringLiteral(" COLLATE TR_NOCASE");
+        if (s.second)
+            p += QStringLiteral(" DESC");
+        parts << p;
+    }
+    if (!m_table.isEmpty())
+        parts << QStringLiteral("rowid");
+    return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+void RecordSet::reload(qint64 keepRowId, int keepIndex)
+{
+    QVariantList params;
+    const QString where = whereClause(params);
+    const QString order = orderClause();
+    int counter = 0;
+    const QString namedWhere = nameFilterParams(where, &counter);
+    m_cache.clear();
+    m_keys.clear();
+    m_rows.clear();
+    if (m_master) {
+        m_lastLinkValues.clear();
+        for (const auto &link : m_links)
+            m_lastLinkValues << (m_master->isOpen() ? m_master->value(link.second) : QVariant());
+    }
+    if (!m_table.isEmpty()) {
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid FROM %1%2%3")
+                                            .arg(db::Db::quoteIdentifier(m_table), namedWhere, order));
+        for (int i = 0; i < params.size(); ++i)
+            st.bind(i + 1, params[i]);
+        m_keys.reserve(1024);
+        while (st.step())
+            m_keys.append(st.getInt(0));
+    } else {
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT * FROM (%1)%2%3").arg(m_query, namedWhere, order));
+        for (int i = 1; i <= st.parameterCount(); ++i) {
+            const QString pname = st.parameterName(i);
+            if (pname.startsWith(QLatin1String(":_f")))
+                st.bind(i, params.value(pname.mid(3).toInt()));
+            else if (!pname.isEmpty())
+                st.bind(i, m_params.value(pname.mid(1)));
+        }
+        const int n = st.columnCount();
+        while (st.step()) {
+            Row r;
+            r.values.resize(n);
+            for (int c = 0; c < n; ++c)
+                r.values[c] = st.value(c);
+            m_rows.append(std::move(r));
+        }
+    }
+    int index = -1;
+    if (keepRowId >= 0 && !m_table.isEmpty())
+        index = int(m_keys.indexOf(keepRowId));
+    if (index < 0)
+        index = std::clamp(keepIndex, 0, std::max(0, count() - 1));
+    emit rowsReset();
+    m_current = -2;  // force notification
+    setCurrent(count() == 0 ? -1 : index);
+    m_bof = true;
+    m_eof = count() == 0;
+}
+
+// ---- rows -----------------------------------------------------------------------
+
+int RecordSet::count() const { return m_table.isEmpty() ? int(m_rows.size()) : int(m_keys.size()); }
+
+void RecordSet::fetchPage(int index) const
+{
+    if (m_cache.size() > kCacheLimit)
+        m_cache.clear();
+    const int from = std::max(0, index - kPageBefore);
+    const int to = std::min(int(m_keys.size()), index + kPageAfter);
+    QVector<qint64> wanted;
+    for (int i = from; i < to; ++i)
+        if (!m_cache.contains(m_keys[i]))
+            wanted.append(m_keys[i]);
+    if (wanted.isEmpty())
+        return;
+    QStringList cols;
+    for (const auto &f : m_fields)
+        cols << db::Db::quoteIdentifier(f.name);
+    QString marks;
+    for (int i = 0; i < wanted.size(); ++i)
+        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+    db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                        .arg(cols.join(QLatin1Char(',')), db::Db::quoteIdentifier(m_table), marks));
+    for (int i = 0; i < wanted.size(); ++i)
+        st.bind(i + 1, wanted[i]);
+    const int n = int(m_fields.size());
+    while (st.step()) {
+        Row r;
+        r.values.resize(n);
+        for (int c = 0; c < n; ++c)
+            r.values[c] = st.value(c + 1);
+        m_cache.insert(st.getInt(0), std::move(r));
+    }
+}
+
+const RecordSet::Row *RecordSet::rowAt(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    if (m_table.isEmpty())
+        return &m_rows[index];
+    const qint64 id = m_keys[index];
+    auto it = m_cache.constFind(id);
+    if (it == m_cache.constEnd()) {
+        fetchPage(index);
+        it = m_cache.constFind(id);
+        if (it == m_cache.constEnd())
+            return nullptr;  // deleted behind our back
+    }
+    return &*it;
+}
+
+qint64 RecordSet::rowIdAt(int row) const
+{
+    if (m_table.isEmpty() || row < 0 || row >= m_keys.size())
+        return -1;
+    return m_keys[row];
+}
+
+qint64 RecordSet::rowId() const
+{
+    if (m_state == State::Insert)
+        return -1;
+    return rowIdAt(m_current);
+}
+
+// ---- navigation -------------------------------------------------------------------
+
+void RecordSet::setCurrent(int index, bool notify)
+{
+    const int old = m_current;
+    m_current = count() == 0 ? -1 : std::clamp(index, 0, count() - 1);
+    m_bof = m_current <= 0;
+    m_eof = m_current < 0 || m_current >= count() - 1;
+    if (notify && (old != m_current || old == -2)) {
+        emit currentChanged(m_current);
+        runHooks(Event::AfterScroll);
+    }
+}
+
+void RecordSet::first()
+{
+    if (isEditing())
+        post();
+    setCurrent(0);
+    m_bof = true;
+}
+
+void RecordSet::last()
+{
+    if (isEditing())
+        post();
+    setCurrent(count() - 1);
+    m_eof = true;
+}
+
+void RecordSet::next()
+{
+    if (isEditing())
+        post();
+    if (m_current < count() - 1) {
+        setCurrent(m_current + 1);
+        m_eof = false;
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void RecordSet::prior()
+{
+    if (isEditing())
+        post();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void RecordSet::moveTo(int index)
+{
+    if (isEditing())
+        post();
+    setCurrent(index);
+}
+
+bool RecordSet::locateRowId(qint64 id)
+{
+    const int index = int(m_keys.indexOf(id));
+    if (index < 0)
+        return false;
+    moveTo(index);
+    return true;
+}
+
+bool RecordSet::locate(const QStringList &fields, const QVariantList &values, bool caseInsensitive, bool partial)
+{
+    if (!isOpen() || fields.size() != values.size() || fields.isEmpty())
+        return false;
+    QVector<int> idx;
+    for (const auto &f : fields) {
+        const int i = fieldIndex(f);
+        if (i < 0)
+            throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, f));
+        idx.append(i);
+    }
+    if (!m_table.isEmpty()) {
+        // Let SQLite find the first matching row in our order, then find its place.
+        QVariantList params;
+        QString where = whereClause(params);
+        QStringList conds;
+        for (int k = 0; k < idx.size(); ++k) {
+            const FieldInfo &f = m_fields[idx[k]];
+            const QString col = db::Db::quoteIdentifier(f.name);
+            const QVariant &v = values[k];
+            if (!v.isValid() || v.isNull()) {
+                conds << QStringLiteral("%1 IS NULL").arg(col);
+            } else if (f.isText() && partial) {
+                conds << QStringLiteral("substr(%1, 1, length(?)) = ?%2")
+                             .arg(col, caseInsensitive ? QStringLiteral(" COLLATE TR_NOCASE") : QString());
+                params << v.toString() << v.toString();
+            } else if (f.isText() && caseInsensitive) {
+                conds << QStringLiteral("%1 = ? COLLATE TR_NOCASE").arg(col);
+                params << v.toString();
+            } else {
+                conds << QStringLiteral("%1 = ?").arg(col);
+                params << v;
+            }
+        }
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + conds.join(QStringLiteral(" AND "));
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1")
+                                            .arg(db::Db::quoteIdentifier(m_table), where, orderClause()));
+        for (int i = 0; i < params.size(); ++i)
+            st.bind(i + 1, params[i]);
+        if (!st.step())
+            return false;
+        return locateRowId(st.getInt(0));
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k) {
+            const QVariant &have = m_rows[r].values[idx[k]];
+            const QVariant &want = values[k];
+            if (have.typeId() == QMetaType::QString && want.isValid() && !want.isNull()) {
+                QString h = have.toString(), w = want.toString();
+                if (partial)
+                    h = h.left(w.size());
+                all = caseInsensitive ? text::compare(h, w) == 0 : h == w;
+            } else {
+                all = sameValue(have, want);
+            }
+        }
+        if (all) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- fields ------------------------------------------------------------------------
+
+int RecordSet::fieldIndex(const QString &name) const { return m_fieldIndex.value(key(name), -1); }
+
+bool RecordSet::hasField(const QString &name) const
+{
+    if (fieldIndex(name) >= 0)
+        return true;
+    for (const auto &l : m_lookups)
+        if (l.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList RecordSet::fieldNames() const
+{
+    QStringList out;
+    for (const auto &f : m_fields)
+        out << f.name;
+    for (const auto &l : m_lookups)
+        out << l.name;
+    return out;
+}
+
+void RecordSet::invalidateLookups() { m_lookupCache.clear(); }
+
+QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) const
+{
+    if (!keyValue.isValid() || keyValue.isNull() || !l.lookupSet || !l.lookupSet->isOpen())
+        return {};
+    auto it = m_lookupCache.find(l.name);
+    if (it == m_lookupCache.end()) {
+        QHash<QString, QVariant> map;
+        RecordSet *src = l.lookupSet;
+        const int ki = src->fieldIndex(l.lookupKeyField);
+        const int ri = src->fieldIndex(l.resultField);
+        if (ki >= 0 && ri >= 0) {
+            const int n = src->count();
+            map.reserve(n);
+            for (int r = 0; r < n; ++r) {
+                const QString k = src->valueAt(r, ki).toString();
+                if (!map.contains(k))
+                    map.insert(k, src->valueAt(r, ri));
+            }
+        }
+        it = m_lookupCache.insert(l.name, map);
+    }
+    QString k = keyValue.toString();
+    if (keyValue.typeId() == QMetaType::Double && keyValue.toDouble() == double(keyValue.toLongLong()))
+        k = QString::number(keyValue.toLongLong());
+    return it->value(k);
+}
+
+QVariant RecordSet::valueAt(int row, int fi) const
+{
+    if (fi < 0 || fi >= m_fields.size())
+        return {};
+    if (row == m_current && m_state == State::Edit)
+        return m_buffer.values.value(fi);
+    const Row *r = rowAt(row);
+    return r ? r->values.value(fi) : QVariant();
+}
+
+QVariant RecordSet::valueAt(int row, const QString &field) const
+{
+    const int fi = fieldIndex(field);
+    if (fi >= 0)
+        return valueAt(row, fi);
+    for (const auto &l : m_lookups)
+        if (l.name.compare(field, Qt::CaseInsensitive) == 0)
+            return lookupValue(l, valueAt(row, l.keyField));
+    throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
+}
+
+QVariant RecordSet::value(const QString &field) const
+{
+    if (!isOpen())
+        return {};
+    if (isEditing()) {
+        const int fi = fieldIndex(field);
+        if (fi >= 0)
+            return m_buffer.values.value(fi);
+        for (const auto &l : m_lookups)
+            if (l.name.compare(field, Qt::CaseInsensitive) == 0)
+                return lookupValue(l, value(l.keyField));
+        throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
+    }
+    if (m_current < 0) {
+        if (!hasField(field))
+            throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
+        return {};
+    }
+    return valueAt(m_current, field);
+}
+
+QVariant RecordSet::oldValue(const QString &field) const
+{
+    const int fi = fieldIndex(field);
+    if (fi < 0)
+        throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
+    if (m_state == State::Edit)
+        return m_original.values.value(fi);
+    if (m_state == State::Insert)
+        return {};
+    return valueAt(m_current, fi);
+}
+
+bool RecordSet::boolean(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("-1");
+    }
+    return v.toLongLong() != 0;
+}
+
+QDate RecordSet::date(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return fmt::parseDate(v.toString());
+}
+
+bool RecordSet::isNull(const QString &field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+void RecordSet::setValue(const QString &field, const QVariant &value)
+{
+    const int fi = fieldIndex(field);
+    if (fi < 0)
+        throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
+    if (!isEditing())
+        edit();
+    const FieldInfo &f = m_fields[fi];
+    QVariant v = value;
+    if (v.isValid() && !v.isNull()) {
+        if (f.isBool()) {
+            v = QVariant(qint64(v.typeId() == QMetaType::QString
+                                    ? (v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                                       || v.toString() == QLatin1String("-1"))
+                                    : v.toLongLong() != 0));
+        } else if (f.isDate()) {
+            if (v.typeId() == QMetaType::QDate)
+                v = v.toDate().isValid() ? QVariant(fmt::isoDate(v.toDate())) : QVariant();
+            else if (v.typeId() == QMetaType::QDateTime)
+                v = QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            else {
+                const QString s = v.toString().trimmed();
+                if (s.isEmpty())
+                    v = QVariant();
+                else if (const QDate d = fmt::parseDate(s); d.isValid())
+                    v = QVariant(s.size() > 10 && s.contains(QLatin1Char(':')) && s[4] == QLatin1Char('-') ? s : fmt::isoDate(d));
+                else if (fmt::isZeroDate(QDate::fromString(s.left(10), Qt::ISODate))
+                         || s.startsWith(QLatin1String("30/12/1899")))
+                    v = QVariant();
+            }
+        } else if (f.isInteger()) {
+            if (v.typeId() == QMetaType::QString) {
+                const QString s = v.toString().trimmed();
+                if (s.isEmpty())
+                    v = QVariant();
+                else if (const auto n = fmt::parseNumber(s))
+                    v = QVariant(qint64(*n));
+            } else if (v.typeId() != QMetaType::Double) {
+                v = QVariant(v.toLongLong());
+            }
+        } else if (f.isFloat()) {
+            if (v.typeId() == QMetaType::QString) {
+                const QString s = v.toString().trimmed();
+                if (s.isEmpty())
+                    v = QVariant();
+                else if (const auto n = fmt::parseNumber(s))
+                    v = QVariant(*n);
+            } else {
+                v = QVariant(v.toDouble());
+            }
+        } else if (f.isText() && v.typeId() != QMetaType::QString) {
+            v = QVariant(v.toString());
+        }
+    }
+    if (!sameValue(m_buffer.values[fi], v) || m_buffer.values[fi].typeId() != v.typeId()) {
+        m_buffer.values[fi] = v;
+        m_modified = true;
+        emit rowUpdated(m_current);
+    }
+}
+
+// ---- editing --------------------------------------------------------------------------
+
+void RecordSet::insert()
+{
+    if (!isOpen())
+        throw RecordError(QStringLiteral("%1 açık değil").arg(m_name));
+    if (isReadOnly())
+        throw RecordError(QStringLiteral("%1 yalnızca okunabilir").arg(m_name));
+    if (isEditing())
+        post();
+    runHooks(Event::BeforeInsert);
+    m_buffer.values = QVector<QVariant>(m_fields.size());
+    m_original = m_buffer;
+    if (m_master && m_master->isOpen()) {
+        for (const auto &link : m_links) {
+            const int fi = fieldIndex(link.first);
+            if (fi >= 0)
+                m_buffer.values[fi] = m_master->value(link.second);
+        }
+    }
+    m_state = State::Insert;
+    m_modified = false;
+    try {
+        runHooks(Event::NewRecord);
+    } catch (...) {
+        m_state = State::Browse;
+        throw;
+    }
+    emit stateChanged(m_state);
+    emit currentChanged(m_current);
+}
+
+void RecordSet::edit()
+{
+    if (isEditing())
+        return;
+    if (!isOpen())
+        throw RecordError(QStringLiteral("%1 açık değil").arg(m_name));
+    if (isReadOnly())
+        throw RecordError(QStringLiteral("%1 yalnızca okunabilir").arg(m_name));
+    const Row *r = rowAt(m_current);
+    if (!r)
+        throw RecordError(QStringLiteral("Düzenlenecek kayıt yok"));
+    runHooks(Event::BeforeEdit);
+    m_buffer = *r;
+    m_original = *r;
+    m_state = State::Edit;
+    m_modified = false;
+    emit stateChanged(m_state);
+}
+
+void RecordSet::post()
+{
+    if (!isEditing())
+        return;
+    runHooks(Event::BeforePost);
+    const QString table = db::Db::quoteIdentifier(m_table);
+    if (m_state == State::Insert) {
+        QStringList cols, marks;
+        QVariantList vals;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QVariant &v = m_buffer.values[i];
+            if (!v.isValid() || v.isNull())
+                continue;  // the column's default applies
+            cols << db::Db::quoteIdentifier(m_fields[i].name);
+            marks << QStringLiteral("?");
+            vals << v;
+        }
+        db::Statement st = m_db.prepare(cols.isEmpty()
+                                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        for (int i = 0; i < vals.size(); ++i)
+            st.bind(i + 1, vals[i]);
+        st.exec();
+        const qint64 id = m_db.lastInsertId();
+        m_state = State::Browse;
+        m_modified = false;
+        emit stateChanged(m_state);
+        reload(id, m_current);
+    } else {
+        QStringList sets;
+        QVariantList vals;
+        bool orderChanged = false;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            QVariant v = m_buffer.values[i];
+            if (sameValue(v, m_original.values[i]))
+                continue;
+            if ((!v.isValid() || v.isNull()) && m_fields[i].notNull && m_fields[i].isBool())
+                v = QVariant(qint64(0));
+            sets << QStringLiteral("%1 = ?").arg(db::Db::quoteIdentifier(m_fields[i].name));
+            vals << v;
+            for (const auto &s : m_sort)
+                orderChanged = orderChanged || s.first.compare(m_fields[i].name, Qt::CaseInsensitive) == 0;
+            for (const auto &l : m_links)
+                orderChanged = orderChanged || l.first.compare(m_fields[i].name, Qt::CaseInsensitive) == 0;
+        }
+        const qint64 id = rowIdAt(m_current);
+        if (!sets.isEmpty()) {
+            db::Statement st = m_db.prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))));
+            int i = 1;
+            for (const auto &v : vals)
+                st.bind(i++, v);
+            st.bind(i, id);
+            st.exec();
+        }
+        m_state = State::Browse;
+        m_modified = false;
+        m_cache.remove(id);
+        emit stateChanged(m_state);
+        if (!sets.isEmpty() && (orderChanged || !m_filter.isEmpty()))
+            reload(id, m_current);
+        else
+            emit rowUpdated(m_current);
+    }
+    runHooks(Event::AfterPost);
+}
+
+void RecordSet::cancel()
+{
+    if (!isEditing())
+        return;
+    runHooks(Event::BeforeCancel);
+    m_state = State::Browse;
+    m_modified = false;
+    m_buffer = Row{};
+    emit stateChanged(m_state);
+    emit rowUpdated(m_current);
+    emit currentChanged(m_current);
+}
+
+void RecordSet::remove()
+{
+    if (!isOpen())
+        throw RecordError(QStringLiteral("%1 açık değil").arg(m_name));
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (isReadOnly())
+        throw RecordError(QStringLiteral("%1 yalnızca okunabilir").arg(m_name));
+    if (m_current < 0)
+        throw RecordError(QStringLiteral("Silinecek kayıt yok"));
+    if (m_state == State::Edit)
+        cancel();
+    runHooks(Event::BeforeDelete);
+    const qint64 id = rowIdAt(m_current);
+    db::Statement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(db::Db::quoteIdentifier(m_table)));
+    st.bind(1, id);
+    st.exec();
+    m_keys.removeAt(m_current);
+    m_cache.remove(id);
+    emit rowsReset();
+    const int index = m_current;
+    m_current = -2;
+    setCurrent(std::min(index, count() - 1));
+    runHooks(Event::AfterDelete);
+}
+
+// ---- master / detail ---------------------------------------------------------------
+
+bool RecordSet::linkValuesChanged()
+{
+    QVariantList now;
+    for (const auto &link : m_links)
+        now << (m_master && m_master->isOpen() ? m_master->value(link.second) : QVariant());
+    if (now.size() != m_lastLinkValues.size())
+        return true;
+    for (int i = 0; i < now.size(); ++i)
+        if (!sameValue(now[i], m_lastLinkValues[i]))
+            return true;
+    return false;
+}
+
+void RecordSet::masterMoved()
+{
+    if (!isOpen() || !linkValuesChanged())
+        return;
+    if (isEditing())
+        post();
+    reload(-1, 0);
+}
+
+} // namespace az::data

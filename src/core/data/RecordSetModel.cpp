@@ -1,0 +1,127 @@
+#include "data/RecordSetModel.h"
+
+#include "base/Format.h"
+
+namespace az::data {
+
+RecordSetModel::RecordSetModel(RecordSet *set, QObject *parent) : QAbstractTableModel(parent), m_set(set)
+{
+    connect(set, &RecordSet::rowsReset, this, &RecordSetModel::resetFromSet);
+    connect(set, &RecordSet::opened, this, &RecordSetModel::resetFromSet);
+    connect(set, &RecordSet::closed, this, &RecordSetModel::resetFromSet);
+    connect(set, &RecordSet::rowUpdated, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    resetFromSet();
+}
+
+void RecordSetModel::resetFromSet()
+{
+    beginResetModel();
+    if (!m_explicitColumns) {
+        m_columns.clear();
+        if (m_set)
+            for (const auto &f : m_set->fieldNames())
+                m_columns.append(GridColumn{f, f, 0, {}});
+    }
+    endResetModel();
+}
+
+void RecordSetModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_explicitColumns = true;
+    endResetModel();
+}
+
+int RecordSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_set || !m_set->isOpen() ? 0 : m_set->count();
+}
+
+int RecordSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QString RecordSetModel::displayText(int row, int column) const
+{
+    const GridColumn &c = m_columns.at(column);
+    const QVariant v = m_set->valueAt(row, c.field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    const int fi = m_set->fieldIndex(c.field);
+    const FieldInfo *f = fi >= 0 ? &m_set->fields()[fi] : nullptr;
+    if (f && f->isDate())
+        return fmt::dbDateToDisplay(v.toString());
+    if (v.typeId() == QMetaType::Double || (f && f->isFloat()))
+        return c.numberPattern.isEmpty() ? fmt::general(v.toDouble()) : fmt::pattern(v.toDouble(), c.numberPattern);
+    if (!c.numberPattern.isEmpty() && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int))
+        return fmt::pattern(v.toDouble(), c.numberPattern);
+    return v.toString();
+}
+
+QVariant RecordSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_set || index.column() >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns.at(index.column());
+    const int fi = m_set->fieldIndex(c.field);
+    const bool isBool = fi >= 0 && m_set->fields()[fi].isBool();
+    switch (role) {
+    case Qt::DisplayRole:
+        return isBool ? QVariant() : QVariant(displayText(index.row(), index.column()));
+    case Qt::EditRole:
+        return m_set->valueAt(index.row(), c.field);
+    case Qt::CheckStateRole:
+        if (isBool)
+            return m_set->valueAt(index.row(), fi).toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole: {
+        const QVariant v = m_set->valueAt(index.row(), c.field);
+        const bool numeric = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+        return QVariant::fromValue(Qt::Alignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && m_set && !m_set->isReadOnly() && index.isValid()
+        && m_set->fieldIndex(m_columns[index.column()].field) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_set)
+        return false;
+    if (m_set->recNo() != index.row())
+        m_set->moveTo(index.row());
+    m_set->setValue(m_columns[index.column()].field, value);
+    return true;
+}
+
+void RecordSetModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_set || column < 0 || column >= m_columns.size())
+        return;
+    const QString field = m_columns[column].field;
+    if (m_set->fieldIndex(field) < 0)
+        return;  // display fields are not sortable in the database
+    m_set->setSort(field + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+}
+
+} // namespace az::data
