@@ -474,11 +474,12 @@ bool RecordSet::locate(const QStringList &fields, const QVariantList &values, bo
             if (!v.isValid() || v.isNull()) {
                 conds << QStringLiteral("%1 IS NULL").arg(col);
             } else if (f.isText() && partial) {
-                conds << QStringLiteral("substr(%1, 1, length(?)) = ?%2")
+                // COLLATE stands on the column side: SQLite may drop it from the value side.
+                conds << QStringLiteral("substr(%1, 1, length(?))%2 = ?")
                              .arg(col, caseInsensitive ? QStringLiteral(" COLLATE TR_NOCASE") : QString());
                 params << v.toString() << v.toString();
             } else if (f.isText() && caseInsensitive) {
-                conds << QStringLiteral("%1 = ? COLLATE TR_NOCASE").arg(col);
+                conds << QStringLiteral("%1 COLLATE TR_NOCASE = ?").arg(col);
                 params << v.toString();
             } else {
                 conds << QStringLiteral("%1 = ?").arg(col);

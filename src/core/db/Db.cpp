@@ -121,11 +121,11 @@ double jetRound(double x, int decimals)
 
 void registerExtensions(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "jet_round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnJetRound,
+    sqlite3_create_function_v2(db, "jet_round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fnJetRound,
                                nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jet_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnJetRound,
+    sqlite3_create_function_v2(db, "jet_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fnJetRound,
                                nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "tr_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnTrUpper,
+    sqlite3_create_function_v2(db, "tr_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fnTrUpper,
                                nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "TR_NOCASE", SQLITE_UTF8, nullptr, collTrNoCase, nullptr);
 }

@@ -1,0 +1,120 @@
+-- Arazinota project database: views the program recreates every time a project is
+-- opened, in the order the open sequence creates them. Each one is dropped first, so
+-- running this file again on the same project replaces the views with the same text.
+--
+-- Texts are joined in two ways: where a missing part counts as empty, every part is
+-- wrapped in ifnull(x, ''); where the whole text must be missing when any part is,
+-- the parts are joined with || alone. jet_round(x, n) rounds halves to the even
+-- digit. Codes compare case-insensitively (COLLATE TR_NOCASE, on the column side).
+
+-- One row per heir of each recorded deceased person, with the deceased's parcel.
+-- A death record without a parcel still gives rows, with empty parcel columns.
+-- The deceased's columns carry the suffix 1; KISI_ID and YAKIN are the heir's.
+DROP VIEW IF EXISTS vers;
+CREATE VIEW vers (ID, ADA, PARSEL, Ha, m, dm, PAFTA, NITELIK, TCKIMLIK1, AD1, SOYAD1, BABAAD1,
+                  TCKIMLIK, AD, SOYAD, BABAAD, OLUM_TRH, YAKIN, PARSEL_ID, KISI_ID) AS
+SELECT PARSEL.ID, PARSEL.ADA, PARSEL.PARSEL, PARSEL.Ha, PARSEL.m, PARSEL.dm, PARSEL.PAFTA,
+       PARSEL.NITELIK, KISI.TC_KIMLIK_NO, KISI.AD, KISI.SOYAD, KISI.BABAAD,
+       KISI_1.TC_KIMLIK_NO, KISI_1.AD, KISI_1.SOYAD, KISI_1.BABAAD, OLU.OLUM_TRH,
+       KOD_YAKINLIK.ADI, OLU.PARSEL_ID, KISI_1.KISI_ID
+FROM OLU
+    LEFT JOIN PARSEL ON PARSEL.ID = OLU.PARSEL_ID
+    INNER JOIN KISI ON KISI.KISI_ID = OLU.KISI_ID
+    INNER JOIN MIRASCILAR ON MIRASCILAR.MURIS_ID = OLU.ID
+    INNER JOIN KISI AS KISI_1 ON KISI_1.KISI_ID = MIRASCILAR.KISI_ID
+    INNER JOIN KOD_YAKINLIK ON KOD_YAKINLIK.ID = MIRASCILAR.YAKINLIK;
+
+-- The distinct share texts of every owner of a parcel listed in vers.
+DROP VIEW IF EXISTS vers2;
+CREATE VIEW vers2 (PARSEL_ID, KISI_ID, PAYI) AS
+SELECT MALIK.PARSEL_ID, MALIK.KISI_ID, KOD_PAY.ADI
+FROM MALIK
+    INNER JOIN KOD_PAY ON KOD_PAY.ID = MALIK.PAY
+    INNER JOIN vers ON vers.PARSEL_ID = MALIK.PARSEL_ID
+GROUP BY MALIK.PARSEL_ID, MALIK.KISI_ID, KOD_PAY.ADI;
+
+-- One row per owner row with the person and the share text.
+DROP VIEW IF EXISTS RPMALIK;
+CREATE VIEW RPMALIK (KISI_ID, PARSEL_ID, AD, SOYAD, BABAAD, ADI, UYRUK, NUF_KAY_YER, CILT, SAYFA,
+                     DOGUM_TRH, ADRES, ADSOYAD, TC_KIMLIK_NO, ADRES1) AS
+SELECT KISI.KISI_ID, MALIK.PARSEL_ID, KISI.AD, KISI.SOYAD, KISI.BABAAD, KOD_PAY.ADI, KISI.UYRUK,
+       KISI.NUF_KAY_YER, KISI.CILT, KISI.SAYFA, KISI.DOGUM_TRH, KISI.ADRES,
+       KISI.AD || ' ' || KISI.SOYAD,
+       KISI.TC_KIMLIK_NO,
+       ifnull(KISI.ADRES, '') || '-' || ifnull(KISI.TC_KIMLIK_NO, '')
+FROM MALIK
+    INNER JOIN KISI ON KISI.KISI_ID = MALIK.KISI_ID
+    INNER JOIN KOD_PAY ON KOD_PAY.ID = MALIK.PAY;
+
+-- One owner line per owner row of every parcel, for the title deeds:
+-- "Veli Kaya:  Ali oğlu     1/2". The line is empty (null) when any part is missing.
+DROP VIEW IF EXISTS MALIKLISTE;
+CREATE VIEW MALIKLISTE (KISI, YAKINLIK, ADI, ID) AS
+SELECT KISI.AD || ' ' || KISI.SOYAD || ':  ' || KISI.BABAAD || ' ' || KOD_CINSIYET.YAKINLIK
+           || '     ' || KOD_PAY.ADI,
+       KOD_CINSIYET.YAKINLIK, KOD_PAY.ADI, PARSEL.ID
+FROM PARSEL
+    INNER JOIN MALIK ON MALIK.PARSEL_ID = PARSEL.ID
+    INNER JOIN KISI ON KISI.KISI_ID = MALIK.KISI_ID
+    INNER JOIN KOD_PAY ON KOD_PAY.ID = MALIK.PAY
+    INNER JOIN KOD_CINSIYET ON KISI.CINSIYET COLLATE TR_NOCASE = KOD_CINSIYET.CINSIYET;
+
+-- Each owner's part of every undocumented holding on the undocumented list
+-- (SENETSIZLST set): the weighted total and the dry area count the owner's share
+-- times the group share, the irrigated area the owner's share alone. An owner row
+-- without a group share (VIST_PAY empty or unknown) counts with group share 1.
+DROP VIEW IF EXISTS LISTE_BELGESIZ;
+CREATE VIEW LISTE_BELGESIZ (KISI_ID, PARSEL_ID, ADA, PARSEL, PAY, PAFTA, NITELIK, MEVKII, YUZOLCUM,
+                            TESPIT, EDINIM, BELGESIZ_TOPLAM, HISSEMIKTARI, Ha, m, dm,
+                            BELGESIZ_SULU, BELGESIZ_KURU, VISTPAY) AS
+SELECT MALIK.KISI_ID, MALIK.PARSEL_ID, PARSEL.ADA, PARSEL.PARSEL, KOD_PAY.ADI, PARSEL.PAFTA,
+       KOD_NITELIK.ADI, SOKAK_MEVKI.ADI, PARSEL.YUZOLCUM, KOD_TESPIT.ADI, KOD_EDINIM.ADI,
+       PARSEL.BELGESIZ_TOPLAM,
+       jet_round(PARSEL.BELGESIZ_TOPLAM * KOD_PAY.DEGER * ifnull(KOD_PAY_1.DEGER, 1), 2),
+       PARSEL.Ha, PARSEL.m, PARSEL.dm,
+       jet_round(PARSEL.BELGESIZ_SULU * KOD_PAY.DEGER, 2),
+       jet_round(PARSEL.BELGESIZ_KURU * KOD_PAY.DEGER * ifnull(KOD_PAY_1.DEGER, 1), 2),
+       KOD_PAY_1.ADI
+FROM PARSEL
+    LEFT JOIN KOD_NITELIK ON KOD_NITELIK.ID = PARSEL.NITELIK
+    LEFT JOIN KOD_EDINIM ON KOD_EDINIM.ID = PARSEL.EDINIM
+    LEFT JOIN KOD_TESPIT ON KOD_TESPIT.ID = PARSEL.TESPIT
+    LEFT JOIN SOKAK_MEVKI ON SOKAK_MEVKI.ID = PARSEL.SOKAK_MEVKI
+    INNER JOIN MALIK ON MALIK.PARSEL_ID = PARSEL.ID
+    INNER JOIN KOD_PAY ON KOD_PAY.ID = MALIK.PAY
+    LEFT JOIN KOD_PAY AS KOD_PAY_1 ON KOD_PAY_1.ID = MALIK.VIST_PAY
+WHERE PARSEL.SENETSIZLST <> 0
+  AND (PARSEL.BELGESIZ_TOPLAM > 0 OR jet_round(PARSEL.BELGESIZ_SULU * KOD_PAY.DEGER, 2) > 0);
+
+-- The same figures taken from the undocumented-possession rows (BELGESIZ, each with its
+-- own person and share) instead of the owners, without group share and whatever the
+-- parcel's SENETSIZLST.
+DROP VIEW IF EXISTS LISTE_BELGESIZ2;
+CREATE VIEW LISTE_BELGESIZ2 (KISI_ID, PARSEL_ID, ADA, PARSEL, PAY, PAFTA, NITELIK, MEVKII, YUZOLCUM,
+                             TESPIT, EDINIM, BELGESIZ_TOPLAM, HISSEMIKTARI, Ha, m, dm,
+                             BELGESIZ_SULU, BELGESIZ_KURU) AS
+SELECT BELGESIZ.KISI_ID, BELGESIZ.PARSEL_ID, PARSEL.ADA, PARSEL.PARSEL, KOD_PAY.ADI, PARSEL.PAFTA,
+       KOD_NITELIK.ADI, SOKAK_MEVKI.ADI, PARSEL.YUZOLCUM, KOD_TESPIT.ADI, KOD_EDINIM.ADI,
+       PARSEL.BELGESIZ_TOPLAM,
+       jet_round(PARSEL.BELGESIZ_TOPLAM * KOD_PAY.DEGER, 2),
+       PARSEL.Ha, PARSEL.m, PARSEL.dm,
+       jet_round(PARSEL.BELGESIZ_SULU * KOD_PAY.DEGER, 2),
+       jet_round(PARSEL.BELGESIZ_KURU * KOD_PAY.DEGER, 2)
+FROM PARSEL
+    LEFT JOIN KOD_NITELIK ON KOD_NITELIK.ID = PARSEL.NITELIK
+    LEFT JOIN KOD_EDINIM ON KOD_EDINIM.ID = PARSEL.EDINIM
+    LEFT JOIN KOD_TESPIT ON KOD_TESPIT.ID = PARSEL.TESPIT
+    LEFT JOIN SOKAK_MEVKI ON SOKAK_MEVKI.ID = PARSEL.SOKAK_MEVKI
+    INNER JOIN BELGESIZ ON BELGESIZ.PARSEL_ID = PARSEL.ID
+    LEFT JOIN KOD_PAY ON KOD_PAY.ID = BELGESIZ.PAY
+WHERE PARSEL.BELGESIZ_TOPLAM > 0 OR jet_round(PARSEL.BELGESIZ_SULU * KOD_PAY.DEGER, 2) > 0;
+
+-- The persons that have at least one undocumented-possession row, once each.
+DROP VIEW IF EXISTS LISTE_MALIK2;
+CREATE VIEW LISTE_MALIK2 (KISI_ID, AD, SOYAD, BABAAD, UYRUK, NUF_KAY_YER, CILT, SAYFA, DOGUM_TRH, ADRES) AS
+SELECT KISI.KISI_ID, KISI.AD, KISI.SOYAD, KISI.BABAAD, KISI.UYRUK, KISI.NUF_KAY_YER, KISI.CILT,
+       KISI.SAYFA, KISI.DOGUM_TRH, KISI.ADRES
+FROM KISI
+    INNER JOIN BELGESIZ ON BELGESIZ.KISI_ID = KISI.KISI_ID
+GROUP BY KISI.KISI_ID, KISI.AD, KISI.SOYAD, KISI.BABAAD, KISI.UYRUK, KISI.NUF_KAY_YER, KISI.CILT,
+         KISI.SAYFA, KISI.DOGUM_TRH, KISI.ADRES;
