@@ -545,29 +545,53 @@ void RecordSet::invalidateLookups() { m_lookupCache.clear(); }
 
 QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) const
 {
-    if (!keyValue.isValid() || keyValue.isNull() || !l.lookupSet || !l.lookupSet->isOpen())
+    if (!keyValue.isValid() || keyValue.isNull() || !l.lookupSet)
         return {};
-    auto it = m_lookupCache.find(l.name);
-    if (it == m_lookupCache.end()) {
-        QHash<QString, QVariant> map;
-        RecordSet *src = l.lookupSet;
-        const int ki = src->fieldIndex(l.lookupKeyField);
-        const int ri = src->fieldIndex(l.resultField);
-        if (ki >= 0 && ri >= 0) {
-            const int n = src->count();
-            map.reserve(n);
-            for (int r = 0; r < n; ++r) {
-                const QString k = src->valueAt(r, ki).toString();
-                if (!map.contains(k))
-                    map.insert(k, src->valueAt(r, ri));
-            }
+    RecordSet *src = l.lookupSet;
+    if (!src->isOpen()) {
+        // Sources such as the person picker open the first time they are needed.
+        try {
+            src->open();
+        } catch (const std::exception &) {
+            return {};
         }
-        it = m_lookupCache.insert(l.name, map);
     }
     QString k = keyValue.toString();
     if (keyValue.typeId() == QMetaType::Double && keyValue.toDouble() == double(keyValue.toLongLong()))
         k = QString::number(keyValue.toLongLong());
-    return it->value(k);
+    auto &cache = m_lookupCache[l.name];
+    if (auto it = cache.constFind(k); it != cache.constEnd())
+        return *it;
+
+    const int ki = src->fieldIndex(l.lookupKeyField);
+    const int ri = src->fieldIndex(l.resultField);
+    if (!src->isQuery() && !src->m_master && src->m_filter.isEmpty() && ki >= 0 && ri >= 0) {
+        // A plain table: ask the database for this one key instead of reading
+        // the whole table (persons may number tens of thousands).
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                                            .arg(db::Db::quoteIdentifier(src->m_fields[ri].name),
+                                                 db::Db::quoteIdentifier(src->m_table),
+                                                 db::Db::quoteIdentifier(src->m_fields[ki].name)));
+        st.bind(1, keyValue);
+        const QVariant v = st.step() ? st.value(0) : QVariant();
+        cache.insert(k, v);
+        return v;
+    }
+    if (ki < 0)
+        return {};
+    // A query, a filtered set or a display field of the source: index its rows once.
+    if (!cache.contains(QStringLiteral("\x01built"))) {
+        const int n = src->count();
+        cache.reserve(n + 1);
+        for (int r = 0; r < n; ++r) {
+            const QString rk = src->valueAt(r, ki).toString();
+            if (!cache.contains(rk))
+                cache.insert(rk, src->valueAt(r, l.resultField));
+        }
+        cache.insert(QStringLiteral("\x01built"), QVariant());
+        return cache.value(k);
+    }
+    return cache.value(k);
 }
 
 QVariant RecordSet::valueAt(int row, int fi) const

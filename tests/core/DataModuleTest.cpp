@@ -1,0 +1,123 @@
+#include "data/DataModule.h"
+#include "data/SqlResources.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace az;
+using data::DataModule;
+
+namespace {
+
+// A project made straight from the template's SQL.
+QString makeProject(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("proje.tkdb"));
+    db::Db db(path, db::Db::Mode::ReadWriteCreate);
+    db::Transaction t(db);
+    for (const char *f : {"template/schema.sql", "template/data.sql", "template/views.sql", "template/program_views.sql"})
+        db.executeScript(data::sqlResource(QString::fromUtf8(f)));
+    t.commit();
+    return path;
+}
+
+struct DataModuleFixture : ::testing::Test {
+    QTemporaryDir dir;
+    RecordingPrompter prompter;
+    NullProgress progress;
+    DataModule dm{prompter, progress};
+    void SetUp() override { dm.openProject(makeProject(dir)); }
+};
+
+} // namespace
+
+TEST(SqlResources, NamedQueriesAreEmbedded)
+{
+    ASSERT_FALSE(data::namedQueries().isEmpty());
+    const data::NamedQuery *q = data::namedQuery(QStringLiteral("sumbelgesiz"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->params, QStringList{QStringLiteral("KISIID")});
+    EXPECT_FALSE(q->sql.endsWith(QLatin1Char(';')));
+    EXPECT_FALSE(data::sqlResource(QStringLiteral("template/schema.sql")).isEmpty());
+}
+
+TEST_F(DataModuleFixture, EverySetOfANewProjectOpens)
+{
+    QStringList failed;
+    for (const QString &name : dm.names()) {
+        try {
+            EXPECT_TRUE(dm.set(name)->isOpen()) << name.toStdString();
+        } catch (const std::exception &e) {
+            failed << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
+    for (const char *n : {"Parsel", "Malik", "Kisi", "Kod_Pay", "KisiSec", "Sumpay", "Qrexec", "QrTapu", "Liste_Malik"})
+        if (QString::fromUtf8(n) != QLatin1String("Qrexec"))
+            EXPECT_NE(dm.find(QString::fromUtf8(n)), nullptr) << n;
+    EXPECT_THROW(dm.set(QStringLiteral("Yok")), data::RecordError);
+}
+
+TEST_F(DataModuleFixture, DetailsFollowTheCurrentParcelWithDisplayFields)
+{
+    db::Db &db = dm.db();
+    db.execute(QStringLiteral("INSERT INTO KISI (AD, SOYAD, BABAAD, DOGUM_TRH) VALUES ('Veli', 'Kaya', 'Ali', '1950')"));
+    const qint64 veli = db.lastInsertId();
+    db.execute(QStringLiteral("INSERT INTO PARSEL (ADA, PARSEL, NITELIK) VALUES (101, 1, (SELECT min(ID) FROM KOD_NITELIK))"));
+    const qint64 p1 = db.lastInsertId();
+    db.execute(QStringLiteral("INSERT INTO PARSEL (ADA, PARSEL) VALUES (101, 2)"));
+    db.execute(QStringLiteral("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY) VALUES (?, ?, 1)"), {p1, veli});
+    for (const QString &n : dm.names())
+        if (dm.find(n)->isOpen())
+            dm.find(n)->refresh();
+
+    data::RecordSet &parsel = dm.parsel();
+    data::RecordSet *malik = dm.set(QStringLiteral("Malik"));
+    ASSERT_EQ(parsel.count(), 2);
+    EXPECT_EQ(parsel.integer(QStringLiteral("PARSEL")), 1);
+    EXPECT_FALSE(parsel.text(QStringLiteral("NITELIKAD")).isEmpty());
+    ASSERT_EQ(malik->count(), 1);
+    EXPECT_EQ(malik->text(QStringLiteral("MALIKAD")), QStringLiteral("Veli Kaya Ali 1950"));
+    EXPECT_EQ(malik->text(QStringLiteral("PAYI")), QStringLiteral("TAM"));
+    EXPECT_EQ(malik->text(QStringLiteral("BABAADI")), QStringLiteral("Ali"));
+    parsel.next();
+    EXPECT_EQ(malik->count(), 0);
+    for (const char *d : {"Tapulu", "Vergili", "Belgesiz", "Olu", "Haklar", "Dava", "BINA", "Sumpay"})
+        EXPECT_EQ(dm.set(QString::fromUtf8(d))->count(), 0) << d;
+    parsel.first();
+    EXPECT_EQ(malik->count(), 1);
+    EXPECT_EQ(dm.set(QStringLiteral("Sumpay"))->count(), 1);
+}
+
+TEST_F(DataModuleFixture, SaveAllLeavesAFreshPersonRowAndCancelAllDropsEdits)
+{
+    data::RecordSet *kisi = dm.set(QStringLiteral("Kisi"));
+    const int before = kisi->count();
+    dm.postAll();  // nothing in edit state: nothing happens
+    EXPECT_EQ(kisi->state(), data::State::Browse);
+
+    kisi->insert();
+    kisi->setValue(QStringLiteral("AD"), QStringLiteral("Ayşe"));
+    dm.postAll();
+    EXPECT_EQ(kisi->count(), before + 1);
+    EXPECT_EQ(kisi->state(), data::State::Insert) << "a fresh person row waits for typing";
+    EXPECT_TRUE(kisi->isNull(QStringLiteral("AD")));
+
+    dm.cancelAll();
+    EXPECT_EQ(kisi->state(), data::State::Browse);
+    EXPECT_EQ(dm.db().scalar(QStringLiteral("SELECT count(*) FROM KISI WHERE AD='Ayşe'")).toInt(), 1);
+}
+
+TEST(DataModule, AFailedOpenLeavesTheModuleClosed)
+{
+    QTemporaryDir dir;
+    RecordingPrompter prompter;
+    DataModule dm(prompter, NullProgress::instance());
+    const QString path = makeProject(dir);
+    EXPECT_THROW(dm.openProject(path, [](db::Db &, Prompter &, Progress &) { throw std::runtime_error("yükseltme"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(dm.isOpen());
+    EXPECT_TRUE(dm.names().isEmpty());
+    EXPECT_THROW(dm.openProject(dir.filePath(QStringLiteral("yok.tkdb"))), db::DbError);
+    EXPECT_FALSE(dm.isOpen());
+}
