@@ -1,20 +1,57 @@
 // arazinota: the desktop program.
+//   arazinota [project.tkdb]
+//   arazinota --screenshot <out.png> [--screen <ActionName>] [--theme <file.qss>] [project]
+//     renders the main window (or the screen an action opens) to a PNG and exits.
 #include "base/Clock.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "shell/Theme.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Arazinota"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Arazinota"));
     // Turkish everywhere: number formats, day/month/year dates with '/'.
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     az::clock::setFromEnvironment();
 
-    az::ui::MainWindow w;
-    w.showMaximized();
+    QStringList args = app.arguments().mid(1);
+    QString screenshot, screen, themeName;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) {
+            screenshot = args[i + 1];
+            args.remove(i, 2);
+            --i;
+        } else if (args[i] == QLatin1String("--screen") && i + 1 < args.size()) {
+            screen = args[i + 1];
+            args.remove(i, 2);
+            --i;
+        } else if (args[i] == QLatin1String("--theme") && i + 1 < args.size()) {
+            themeName = args[i + 1];
+            args.remove(i, 2);
+            --i;
+        }
+    }
+    az::ui::Program program = az::ui::startProgram(args.value(0));
+    if (!themeName.isEmpty())
+        az::ui::theme::apply(themeName);
+    if (!screenshot.isEmpty()) {
+        program.window->resize(1280, 800);
+        program.window->show();
+        if (!screen.isEmpty())
+            program.window->run(screen);
+        QTimer::singleShot(300, [&] {
+            const bool ok = program.window->grab().save(screenshot);
+            app.exit(ok ? 0 : 1);
+        });
+        return app.exec();
+    }
+    program.window->showMaximized();
     return app.exec();
 }

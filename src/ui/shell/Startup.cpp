@@ -1,0 +1,93 @@
+#include "shell/Startup.h"
+
+#include "base/Paths.h"
+#include "data/DataModule.h"
+#include "data/SqlResources.h"
+#include "shell/MainWindow.h"
+#include "shell/Theme.h"
+#include "widgets/ProgressPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace az::ui {
+
+QList<LongLivedForm> &longLivedForms()
+{
+    static QList<LongLivedForm> forms;
+    return forms;
+}
+
+QList<std::function<void(MainWindow &)>> &screenRegistrations()
+{
+    static QList<std::function<void(MainWindow &)>> regs;
+    return regs;
+}
+
+QString defaultProjectPath() { return QDir(paths::dataDir()).filePath(QStringLiteral("tesis.tkdb")); }
+
+namespace {
+
+void plainMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text);
+    box.exec();
+}
+
+void createFromTemplateIfMissing(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        db::Db db(part, db::Db::Mode::ReadWriteCreate);
+        db::Transaction t(db);
+        for (const char *f : {"template/schema.sql", "template/data.sql", "template/views.sql", "template/program_views.sql"})
+            db.executeScript(data::sqlResource(QString::fromUtf8(f)));
+        t.commit();
+    }
+    if (!QFile::rename(part, path))
+        throw std::runtime_error("proje dosyası oluşturulamadı");
+}
+
+} // namespace
+
+Program startProgram(const QString &project)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Arazinota"));
+    Program p;
+    try {
+        p.window = std::make_unique<MainWindow>();
+        theme::applyRemembered(p.window->prompter());
+    } catch (...) {
+        plainMessage(QStringLiteral("FORM1"));
+        // Without a main window the program cannot go on; a bare window
+        // without theme or project is better than none.
+        p.window = std::make_unique<MainWindow>();
+    }
+    try {
+        auto *dm = new data::DataModule(p.window->prompter(), *p.window->progressPanel(), p.window.get());
+        p.window->setDataModule(dm);
+        p.dataModule = dm;
+        const QString path = project.isEmpty() ? defaultProjectPath() : project;
+        createFromTemplateIfMissing(path);
+        dm->openProject(path);
+    } catch (const std::exception &) {
+        plainMessage(QStringLiteral("FrmDm"));
+    }
+    for (const LongLivedForm &f : longLivedForms()) {
+        try {
+            f.create(*p.window);
+        } catch (...) {
+            plainMessage(f.failureMessage);
+        }
+    }
+    for (const auto &reg : screenRegistrations())
+        reg(*p.window);
+    return p;
+}
+
+} // namespace az::ui

@@ -1,0 +1,96 @@
+#include "shell/Theme.h"
+
+#include "base/Paths.h"
+#include "base/Prompter.h"
+#include "base/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace az::ui::theme {
+
+QString builtInFolder() { return paths::resource(QStringLiteral("tema")); }
+
+QString userFolder()
+{
+    const QString dir = QDir(paths::dataDir()).filePath(QStringLiteral("tema"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString locate(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();  // never a path from the settings file
+    if (name.isEmpty())
+        return {};
+    for (const QString &dir : {userFolder(), builtInFolder()}) {
+        const QString p = QDir(dir).filePath(name);
+        if (QFileInfo(p).isFile())
+            return p;
+    }
+    return {};
+}
+
+QStringList available()
+{
+    QStringList out;
+    for (const QString &dir : {builtInFolder(), userFolder()})
+        for (const QString &f : QDir(dir).entryList({QStringLiteral("*.qss")}, QDir::Files, QDir::Name))
+            if (!out.contains(f))
+                out << f;
+    return out;
+}
+
+bool apply(const QString &fileName)
+{
+    auto *app = qobject_cast<QApplication *>(QApplication::instance());
+    if (!app)
+        return false;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString path = locate(fileName);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        app->setStyleSheet(QString());
+        return false;
+    }
+    app->setStyleSheet(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+void applyRemembered(Prompter &prompter)
+{
+    const QString name = Settings::global().value(QStringLiteral("Tema"), QStringLiteral("FileName"));
+    if (!apply(name))
+        prompter.warn(QStringLiteral("\"%1\" teması bulunamadı; programın kendi görünümü kullanılıyor.").arg(name));
+}
+
+bool choose(const QString &path, Prompter &prompter)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        prompter.warn(QStringLiteral("Tema dosyası bulunamadı: %1").arg(path));
+        return false;
+    }
+    const QString dir = info.absoluteDir().canonicalPath();
+    const bool inside = dir == QDir(builtInFolder()).canonicalPath() || dir == QDir(userFolder()).canonicalPath();
+    if (!inside) {
+        const QString target = QDir(userFolder()).filePath(info.fileName());
+        QFile::remove(target);
+        if (!QFile::copy(info.absoluteFilePath(), target)) {
+            prompter.warn(QStringLiteral("Tema dosyası tema klasörüne kopyalanamadı: %1").arg(target));
+            return false;
+        }
+    }
+    if (!apply(info.fileName())) {
+        prompter.warn(QStringLiteral("Tema dosyası okunamadı: %1").arg(info.fileName()));
+        return false;
+    }
+    Settings::global().setValue(QStringLiteral("Tema"), QStringLiteral("FileName"), info.fileName());
+    return true;
+}
+
+} // namespace az::ui::theme

@@ -1,0 +1,187 @@
+#include "widgets/Binding.h"
+
+#include "base/Format.h"
+#include "base/Prompter.h"
+#include "data/RecordSet.h"
+#include "db/Db.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+namespace az::ui {
+
+Binder::Binder(data::RecordSet *set, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_set(set), m_prompter(prompter)
+{
+    connect(set, &data::RecordSet::currentChanged, this, &Binder::refresh);
+    connect(set, &data::RecordSet::rowsReset, this, &Binder::refresh);
+    connect(set, &data::RecordSet::stateChanged, this, &Binder::refresh);
+    connect(set, &data::RecordSet::rowUpdated, this, [this](int row) {
+        if (row == m_set->recNo())
+            refresh();
+    });
+}
+
+void Binder::refresh()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    for (const auto &item : m_items)
+        if (item.widget)
+            item.show();
+    m_updating = false;
+}
+
+void Binder::write(const QString &field, const QVariant &value)
+{
+    if (m_updating || !m_set->isOpen())
+        return;
+    m_updating = true;
+    try {
+        if (m_set->isEditing() || m_set->recNo() >= 0)
+            m_set->setValue(field, value);
+    } catch (const data::Abort &) {
+        emit rejected(field);
+    } catch (const data::RecordError &e) {
+        m_prompter.warn(e.message());
+        emit rejected(field);
+    } catch (const db::DbError &e) {
+        m_prompter.warn(e.engineText());
+        emit rejected(field);
+    }
+    m_updating = false;
+    refresh();
+}
+
+void Binder::text(QLineEdit *edit, const QString &field)
+{
+    m_items.append({edit, [this, edit, field] { edit->setText(m_set->isOpen() ? m_set->text(field) : QString()); }});
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (edit->text() != m_set->text(field))
+            write(field, edit->text().isEmpty() ? QVariant() : QVariant(edit->text()));
+    });
+    refresh();
+}
+
+void Binder::number(QLineEdit *edit, const QString &field, const QString &pattern)
+{
+    auto shown = [this, field, pattern]() -> QString {
+        if (!m_set->isOpen() || m_set->isNull(field))
+            return {};
+        const QVariant v = m_set->value(field);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return pattern.isEmpty() ? QString::number(v.toLongLong()) : fmt::pattern(v.toDouble(), pattern);
+        return pattern.isEmpty() ? fmt::general(v.toDouble()) : fmt::pattern(v.toDouble(), pattern);
+    };
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_items.append({edit, [edit, shown] { edit->setText(shown()); }});
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field, shown] {
+        const QString t = edit->text().trimmed();
+        if (t == shown())
+            return;
+        if (t.isEmpty()) {
+            write(field, QVariant());
+            return;
+        }
+        const auto n = fmt::parseNumber(t);
+        if (!n) {
+            m_prompter.warn(QStringLiteral("'%1' geçerli bir sayı değil.").arg(t));
+            emit rejected(field);
+            refresh();
+            return;
+        }
+        write(field, *n);
+    });
+    refresh();
+}
+
+void Binder::date(QLineEdit *edit, const QString &field)
+{
+    edit->setPlaceholderText(QStringLiteral("gg/aa/yyyy"));
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9./-]{0,10}$")), edit));
+    m_items.append({edit, [this, edit, field] {
+                        edit->setText(m_set->isOpen() ? fmt::dbDateToDisplay(m_set->text(field)) : QString());
+                    }});
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        const QString t = edit->text().trimmed();
+        if (t == fmt::dbDateToDisplay(m_set->text(field)))
+            return;
+        if (t.isEmpty()) {
+            write(field, QVariant());
+            return;
+        }
+        const QDate d = fmt::parseDate(t);
+        if (!d.isValid()) {
+            m_prompter.warn(QStringLiteral("'%1' geçerli bir tarih değil (gg/aa/yyyy).").arg(t));
+            emit rejected(field);
+            refresh();
+            return;
+        }
+        write(field, d);
+    });
+    refresh();
+}
+
+void Binder::check(QCheckBox *box, const QString &field)
+{
+    m_items.append({box, [this, box, field] { box->setChecked(m_set->isOpen() && m_set->boolean(field)); }});
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+        if (m_set->isOpen() && m_set->boolean(field) != on)
+            write(field, on);
+    });
+    refresh();
+}
+
+void Binder::memo(QPlainTextEdit *edit, const QString &field)
+{
+    m_items.append({edit, [this, edit, field] {
+                        const QString t = m_set->isOpen() ? m_set->text(field) : QString();
+                        if (edit->toPlainText() != t)
+                            edit->setPlainText(t);
+                    }});
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
+        if (!m_updating && edit->hasFocus() && edit->toPlainText() != m_set->text(field))
+            write(field, edit->toPlainText());
+    });
+    refresh();
+}
+
+void Binder::lookup(QComboBox *combo, const QString &field, data::RecordSet *source, const QString &keyField,
+                    const QString &resultField)
+{
+    auto fill = [combo, source, keyField, resultField] {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItem(QString(), QVariant());
+        if (!source->isOpen())
+            return;
+        for (int r = 0; r < source->count(); ++r)
+            combo->addItem(source->valueAt(r, resultField).toString(), source->valueAt(r, keyField));
+    };
+    fill();
+    connect(source, &data::RecordSet::rowsReset, combo, fill);
+    connect(source, &data::RecordSet::rowUpdated, combo, fill);
+    m_items.append({combo, [this, combo, field] {
+                        const QSignalBlocker block(combo);
+                        const QVariant key = m_set->isOpen() ? m_set->value(field) : QVariant();
+                        int index = 0;
+                        if (key.isValid() && !key.isNull())
+                            for (int i = 1; i < combo->count(); ++i)
+                                if (combo->itemData(i).toString() == key.toString()) {
+                                    index = i;
+                                    break;
+                                }
+                        combo->setCurrentIndex(index);
+                    }});
+    connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
+        write(field, combo->itemData(index));
+    });
+    refresh();
+}
+
+} // namespace az::ui

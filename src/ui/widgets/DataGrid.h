@@ -1,0 +1,54 @@
+#pragma once
+// A grid over a record set: header-click sorting, a footer row under the
+// columns (counts, sums, any text), cell colouring by rule, and a selection
+// that follows the set's current row both ways. It reads rows lazily, so it
+// opens at once on 100 000 rows.
+#include "data/RecordSetModel.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QTableView;
+class QHBoxLayout;
+class QLabel;
+
+namespace az::ui {
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(data::RecordSet *set, QWidget *parent = nullptr);
+
+    void setColumns(const QList<data::GridColumn> &columns);
+    QTableView *view() const { return m_view; }
+    data::RecordSetModel *model() const { return m_model; }
+    data::RecordSet *recordSet() const { return m_set; }
+
+    // Footer: shown when set; the function gives the text under a column.
+    void setFooter(std::function<QString(int column)> text);
+    void refreshFooter();
+    QString footerText(int column) const;
+    // Background colour of a cell (an invalid colour: none).
+    void setColouring(std::function<QColor(int row, int column)> rule);
+    void setWholeRowSelection(bool on);
+    void setEditable(bool on);
+    // Sums a numeric field over all rows (for footers).
+    double sum(const QString &field) const;
+
+signals:
+    void activated(int row);
+
+private:
+    void syncFromSet();
+    void layoutFooter();
+    data::RecordSet *m_set;
+    data::RecordSetModel *m_model;
+    QTableView *m_view;
+    QWidget *m_footer;
+    QList<QLabel *> m_footerCells;
+    std::function<QString(int)> m_footerText;
+    bool m_syncing = false;
+};
+
+} // namespace az::ui

@@ -1,0 +1,124 @@
+#include "widgets/RecordDialog.h"
+
+#include "base/Prompter.h"
+#include "db/Db.h"
+#include "widgets/Binding.h"
+#include "widgets/Navigator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace az::ui {
+
+RecordDialog::RecordDialog(data::RecordSet *set, const QString &title, const QList<DialogField> &fields,
+                           Prompter &prompter, Start start, QWidget *parent)
+    : QDialog(parent), m_set(set), m_prompter(prompter), m_binder(new Binder(set, prompter, this))
+{
+    setWindowTitle(title);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    for (const DialogField &f : fields) {
+        QWidget *w = nullptr;
+        switch (f.kind) {
+        case DialogField::Text: {
+            auto *e = new QLineEdit(this);
+            m_binder->text(e, f.field);
+            w = e;
+            break;
+        }
+        case DialogField::Number: {
+            auto *e = new QLineEdit(this);
+            m_binder->number(e, f.field);
+            w = e;
+            break;
+        }
+        case DialogField::Date: {
+            auto *e = new QLineEdit(this);
+            m_binder->date(e, f.field);
+            w = e;
+            break;
+        }
+        case DialogField::Check: {
+            auto *c = new QCheckBox(this);
+            m_binder->check(c, f.field);
+            w = c;
+            break;
+        }
+        case DialogField::Memo: {
+            auto *m = new QPlainTextEdit(this);
+            m->setTabChangesFocus(true);
+            m->setMaximumHeight(90);
+            m_binder->memo(m, f.field);
+            w = m;
+            break;
+        }
+        case DialogField::Lookup: {
+            auto *c = new QComboBox(this);
+            m_binder->lookup(c, f.field, f.lookupSet, f.lookupKey, f.lookupResult);
+            w = c;
+            break;
+        }
+        }
+        w->setObjectName(f.field);
+        m_editors.insert(f.field.toUpper(), w);
+        form->addRow(f.label, w);
+    }
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *saveButton = buttons->addButton(QStringLiteral("Kaydet"), QDialogButtonBox::AcceptRole);
+    saveButton->setObjectName(QStringLiteral("Kaydet"));
+    QPushButton *cancelButton = buttons->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("Iptal"));
+    saveButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+    layout->addWidget(buttons);
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (save())
+            accept();
+    });
+    connect(cancelButton, &QPushButton::clicked, this, &RecordDialog::reject);
+    new EnterAsTab(this);
+
+    try {
+        if (start == Start::NewRow)
+            m_set->insert();
+    } catch (const data::RecordError &e) {
+        m_prompter.warn(e.message());
+    } catch (const data::Abort &) {
+    }
+    m_binder->refresh();
+}
+
+QWidget *RecordDialog::editor(const QString &field) const { return m_editors.value(field.toUpper()); }
+
+bool RecordDialog::save()
+{
+    // Editors write on focus loss; make sure the last one has written.
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    try {
+        m_set->post();
+        return true;
+    } catch (const data::Abort &) {
+    } catch (const data::RecordError &e) {
+        m_prompter.warn(e.message());
+    } catch (const db::DbError &e) {
+        m_prompter.warn(e.engineText());
+    }
+    return false;
+}
+
+void RecordDialog::reject()
+{
+    if (m_set->isEditing())
+        m_set->cancel();
+    QDialog::reject();
+}
+
+} // namespace az::ui
