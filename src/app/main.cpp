@@ -47,7 +47,12 @@ int main(int argc, char **argv)
         if (!screen.isEmpty())
             program.window->run(screen);
         QTimer::singleShot(300, [&] {
-            const bool ok = program.window->grab().save(screenshot);
+            // A screen that opens as its own window is pictured instead of the main window.
+            QWidget *target = program.window.get();
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top != target && top->isVisible() && top->isWindow() && !top->inherits("QMenu"))
+                    target = top;
+            const bool ok = target->grab().save(screenshot);
             app.exit(ok ? 0 : 1);
         });
         return app.exec();

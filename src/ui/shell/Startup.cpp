@@ -3,6 +3,8 @@
 #include "base/Paths.h"
 #include "data/DataModule.h"
 #include "data/SqlResources.h"
+#include "entry/SabitScreen.h"
+#include "lists/ParselListScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/Theme.h"
 #include "widgets/ProgressPanel.h"
@@ -22,7 +24,11 @@ QList<LongLivedForm> &longLivedForms()
 
 QList<std::function<void(MainWindow &)>> &screenRegistrations()
 {
-    static QList<std::function<void(MainWindow &)>> regs;
+    // Each subsystem's screens connect to the main window's actions here.
+    static QList<std::function<void(MainWindow &)>> regs = {
+        registerConstantsScreens,
+        registerParcelList,
+    };
     return regs;
 }
 

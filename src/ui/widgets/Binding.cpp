@@ -184,4 +184,26 @@ void Binder::lookup(QComboBox *combo, const QString &field, data::RecordSet *sou
     refresh();
 }
 
+void Binder::choice(QComboBox *combo, const QString &field, const QStringList &options)
+{
+    combo->clear();
+    combo->addItem(QString());
+    combo->addItems(options);
+    m_items.append({combo, [this, combo, field] {
+                        const QSignalBlocker block(combo);
+                        const QString v = m_set->isOpen() ? m_set->text(field) : QString();
+                        int index = combo->findText(v);
+                        if (index < 0 && !v.isEmpty()) {
+                            combo->addItem(v);  // an old value outside the list stays visible
+                            index = combo->count() - 1;
+                        }
+                        combo->setCurrentIndex(std::max(0, index));
+                    }});
+    connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
+        const QString t = combo->itemText(index);
+        write(field, t.isEmpty() ? QVariant() : QVariant(t));
+    });
+    refresh();
+}
+
 } // namespace az::ui

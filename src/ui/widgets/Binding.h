@@ -48,6 +48,9 @@ public:
     void lookup(QComboBox *combo, const QString &field, data::RecordSet *source, const QString &keyField,
                 const QString &resultField);
 
+    // A drop-down of fixed texts (e.g. "ERKEK", "KADIN") that stores the chosen text.
+    void choice(QComboBox *combo, const QString &field, const QStringList &options);
+
     // Re-reads every editor from the current row.
     void refresh();
 

@@ -47,7 +47,7 @@ DataGrid::DataGrid(data::RecordSet *set, QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        const bool desc = m_view->horizontalHeader()->sortIndicatorSection() == col
+        const bool desc = !m_ascendingOnly && m_view->horizontalHeader()->sortIndicatorSection() == col
                           && m_view->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
         m_model->sort(col, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
         m_view->horizontalHeader()->setSortIndicator(col, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -93,9 +93,11 @@ void DataGrid::setColumns(const QList<data::GridColumn> &columns)
 {
     m_model->setColumns(columns);
     const int charWidth = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics header(m_view->horizontalHeader()->font());
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].widthChars > 0)
-            m_view->setColumnWidth(i, columns[i].widthChars * charWidth + 12);
+            m_view->setColumnWidth(i, std::max(columns[i].widthChars * charWidth + 12,
+                                               header.horizontalAdvance(columns[i].title) + 28));
     syncFromSet();
     refreshFooter();
 }

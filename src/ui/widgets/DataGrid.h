@@ -33,6 +33,8 @@ public:
     void setColouring(std::function<QColor(int row, int column)> rule);
     void setWholeRowSelection(bool on);
     void setEditable(bool on);
+    // A title click always sorts ascending (some screens want no toggling).
+    void setAscendingSortOnly(bool on) { m_ascendingOnly = on; }
     // Sums a numeric field over all rows (for footers).
     double sum(const QString &field) const;
 
@@ -49,6 +51,7 @@ private:
     QList<QLabel *> m_footerCells;
     std::function<QString(int)> m_footerText;
     bool m_syncing = false;
+    bool m_ascendingOnly = false;
 };
 
 } // namespace az::ui

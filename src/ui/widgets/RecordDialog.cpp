@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,14 +18,25 @@
 namespace az::ui {
 
 RecordDialog::RecordDialog(data::RecordSet *set, const QString &title, const QList<DialogField> &fields,
-                           Prompter &prompter, Start start, QWidget *parent)
+                           Prompter &prompter, Start start, QWidget *parent, Layout arrangement)
     : QDialog(parent), m_set(set), m_prompter(prompter), m_binder(new Binder(set, prompter, this))
 {
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
+    // A long field list is laid out in two columns side by side ("horizontal").
+    auto *columns = new QHBoxLayout;
+    layout->addLayout(columns);
     auto *form = new QFormLayout;
-    layout->addLayout(form);
+    columns->addLayout(form);
+    QFormLayout *second = nullptr;
+    if (arrangement == Layout::Horizontal && fields.size() > 6) {
+        second = new QFormLayout;
+        columns->addSpacing(16);
+        columns->addLayout(second);
+    }
+    int index = 0;
     for (const DialogField &f : fields) {
+        QFormLayout *target = second && index++ >= (fields.size() + 1) / 2 ? second : form;
         QWidget *w = nullptr;
         switch (f.kind) {
         case DialogField::Text: {
@@ -65,10 +77,16 @@ RecordDialog::RecordDialog(data::RecordSet *set, const QString &title, const QLi
             w = c;
             break;
         }
+        case DialogField::Choice: {
+            auto *c = new QComboBox(this);
+            m_binder->choice(c, f.field, f.options);
+            w = c;
+            break;
+        }
         }
         w->setObjectName(f.field);
         m_editors.insert(f.field.toUpper(), w);
-        form->addRow(f.label, w);
+        target->addRow(f.label, w);
     }
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *saveButton = buttons->addButton(QStringLiteral("Kaydet"), QDialogButtonBox::AcceptRole);

@@ -16,21 +16,23 @@ namespace az::ui {
 class Binder;
 
 struct DialogField {
-    enum Kind { Text, Number, Date, Check, Memo, Lookup };
+    enum Kind { Text, Number, Date, Check, Memo, Lookup, Choice };
     QString field;
     QString label;
     Kind kind = Text;
     data::RecordSet *lookupSet = nullptr;
     QString lookupKey;
     QString lookupResult;
+    QStringList options;  // Choice
 };
 
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Start { NewRow, CurrentRow };
+    enum class Layout { Vertical, Horizontal };
     RecordDialog(data::RecordSet *set, const QString &title, const QList<DialogField> &fields, Prompter &prompter,
-                 Start start = Start::NewRow, QWidget *parent = nullptr);
+                 Start start = Start::NewRow, QWidget *parent = nullptr, Layout layout = Layout::Vertical);
     // The editor of a field (for tests and special screens).
     QWidget *editor(const QString &field) const;
     // Posts; true when the row was saved.
