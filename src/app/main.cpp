@@ -50,7 +50,7 @@ int main(int argc, char **argv)
             // A screen that opens as its own window is pictured instead of the main window.
             QWidget *target = program.window.get();
             for (QWidget *top : QApplication::topLevelWidgets())
-                if (top != target && top->isVisible() && top->isWindow() && !top->inherits("QMenu"))
+                if (top != program.window.get() && top->isVisible() && top->isWindow() && !top->inherits("QMenu"))
                     target = top;
             const bool ok = target->grab().save(screenshot);
             app.exit(ok ? 0 : 1);

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -190,11 +191,21 @@ void MainWindow::setDataModule(data::DataModule *dm)
 
 void MainWindow::updateCaption()
 {
+    if (!m_projectLabel) {
+        m_projectLabel = new QLabel(this);
+        m_projectLabel->setObjectName(QStringLiteral("ProjeBilgisi"));
+        statusBar()->addPermanentWidget(m_projectLabel);
+    }
     if (m_dm && m_dm->isOpen()) {
         const QFileInfo fi(m_dm->projectPath());
         setWindowTitle(QDir(fi.absolutePath()).filePath(fi.completeBaseName()));
+        const int parcels = m_dm->db().scalar(QStringLiteral("SELECT count(*) FROM PARSEL")).toInt();
+        m_projectLabel->setText(QStringLiteral("Proje: %1   |   Parsel sayısı: %2")
+                                    .arg(QDir::toNativeSeparators(fi.absoluteFilePath()))
+                                    .arg(parcels));
     } else {
         setWindowTitle(QStringLiteral("Tesis Kadastrosu"));
+        m_projectLabel->setText(QStringLiteral("Açık proje yok"));
     }
 }
 

@@ -11,6 +11,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QLabel;
 
 namespace az {
 class Prompter;
@@ -67,6 +68,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QMenu *m_popup = nullptr;
+    QLabel *m_projectLabel = nullptr;
 };
 
 } // namespace az::ui
