@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 #include "data/SqlResources.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,4 +121,20 @@ TEST(DataModule, AFailedOpenLeavesTheModuleClosed)
     EXPECT_TRUE(dm.names().isEmpty());
     EXPECT_THROW(dm.openProject(dir.filePath(QStringLiteral("yok.tkdb"))), db::DbError);
     EXPECT_FALSE(dm.isOpen());
+}
+
+TEST(DataModule, AProjectThatCannotBeOpenedLeavesThePreviousOneOpen)
+{
+    QTemporaryDir dir;
+    RecordingPrompter prompter;
+    DataModule dm(prompter, NullProgress::instance());
+    const QString first = makeProject(dir);
+    dm.openProject(first);
+    const QString second = dir.filePath(QStringLiteral("ikinci.tkdb"));
+    QFile::copy(first, second);
+    EXPECT_THROW(dm.openProject(second, [](db::Db &, Prompter &, Progress &) { throw std::runtime_error("adım 7"); }),
+                 std::runtime_error);
+    ASSERT_TRUE(dm.isOpen());
+    EXPECT_EQ(dm.projectPath(), first);
+    EXPECT_TRUE(dm.parsel().isOpen());
 }

@@ -188,3 +188,27 @@ TEST(Db, OpeningAFileThatIsNotADatabaseFails)
     EXPECT_FALSE(db.isOpen());
     EXPECT_THROW(db.open(dir.filePath(QStringLiteral("yok.tkdb"))), DbError);
 }
+
+TEST(Db, ARolledBackTransactionLeavesTheFileByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.tkdb"));
+    {
+        Db db(path, Db::Mode::ReadWriteCreate);
+        db.executeScript(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);"));
+    }
+    auto bytes = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
+    {
+        Db db(path);
+        Transaction t(db);
+        db.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+        db.execute(QStringLiteral("CREATE TABLE U (B INTEGER)"));
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}

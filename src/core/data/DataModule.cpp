@@ -21,11 +21,13 @@ db::Db &DataModule::db()
 
 void DataModule::openProject(const QString &path, const Upgrade &upgrade, const Upgrade &afterOpen)
 {
-    closeProject();
+    // The new file is opened and upgraded before the current project is let go,
+    // so a project that cannot be opened leaves the previous one open.
     auto db = std::make_unique<db::Db>();
     db->open(path, db::Db::Mode::ReadWrite);
     if (upgrade)
         upgrade(*db, *m_prompter, *m_progress);
+    closeProject();
     m_db = std::move(db);
     try {
         declare();

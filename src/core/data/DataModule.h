@@ -35,7 +35,8 @@ public:
 
     // Connects to the project file, runs the upgrade, declares and opens every
     // table object, then runs afterOpen (clean-ups that need the open sets).
-    // On failure the module is left closed and the error is rethrown.
+    // When the file cannot be opened or upgraded the current project stays
+    // open; a failure after that leaves the module closed. Errors are rethrown.
     void openProject(const QString &path, const Upgrade &upgrade = {}, const Upgrade &afterOpen = {});
     void closeProject();
     bool isOpen() const { return m_db && m_db->isOpen(); }

@@ -548,6 +548,7 @@ QString Db::quoteIdentifier(const QString &name)
 Transaction::Transaction(Db &db) : m_db(db)
 {
     m_name = QStringLiteral("az_sp%1").arg(++m_db.m_savepointCounter);
+    m_outermost = !m_db.inTransaction();
     m_db.executeScript(QStringLiteral("SAVEPOINT %1;").arg(m_name));
 }
 
@@ -574,7 +575,12 @@ void Transaction::rollback()
     if (m_done)
         return;
     m_done = true;
-    m_db.executeScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(m_name));
+    // The outermost level rolls the whole transaction back: "ROLLBACK TO" then
+    // "RELEASE" would end it with a commit that still rewrites the file header.
+    if (m_outermost)
+        m_db.executeScript(QStringLiteral("ROLLBACK;"));
+    else
+        m_db.executeScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(m_name));
 }
 
 } // namespace az::db

@@ -186,6 +186,7 @@ public:
 private:
     Db &m_db;
     QString m_name;
+    bool m_outermost = false;
     bool m_done = false;
 };
 

@@ -40,7 +40,14 @@ MainWindow::MainWindow(QWidget *parent)
     resize(1200, 800);
 }
 
-MainWindow::~MainWindow() { delete m_prompter; }
+MainWindow::~MainWindow()
+{
+    // The data module is a child and outlives this body: it must not call back
+    // into a half-destroyed window when it closes its project.
+    if (m_dm)
+        disconnect(m_dm, nullptr, this, nullptr);
+    delete m_prompter;
+}
 
 Prompter &MainWindow::prompter() { return *m_prompter; }
 
