@@ -1,0 +1,157 @@
+// stage: converts a foreign database file into a staging SQLite file. The
+// program runs this command as a child process (see foreign/StageRunner.h),
+// so that a file that upsets a reader library cannot take the program down.
+#include "Cli.h"
+
+#include "base/Codec.h"
+#include "base/Settings.h"
+#include "foreign/MdbStage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace az::cli {
+namespace {
+
+// Prints "İLERLEME <done> <total>" lines for the parent process: at the
+// start, about every half per cent, and at the end.
+class LineProgress : public Progress {
+public:
+    LineProgress(QTextStream &out, bool enabled) : m_out(out), m_enabled(enabled) {}
+    void start(const QString &, int max) override
+    {
+        m_max = max;
+        m_done = 0;
+        m_stride = std::max<qint64>(1, max / 200);
+        print();
+    }
+    void step() override
+    {
+        ++m_done;
+        if (m_done - m_printed >= m_stride)
+            print();
+    }
+    void finish() override
+    {
+        if (m_printed != m_done)
+            print();
+    }
+
+private:
+    void print()
+    {
+        m_printed = m_done;
+        if (!m_enabled)
+            return;
+        m_out << "İLERLEME " << m_done << ' ' << m_max << '\n';
+        m_out.flush();
+    }
+    QTextStream &m_out;
+    bool m_enabled;
+    qint64 m_max = 0;
+    qint64 m_done = 0;
+    qint64 m_printed = -1;
+    qint64 m_stride = 1;
+};
+
+// True when both paths name one existing file (hard links included).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa{}, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void removePart(const QString &part)
+{
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+}
+
+int runStage(Context &ctx, const QStringList &args)
+{
+    bool progressLines = false;
+    QString codePageName;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--progress")) {
+            progressLines = true;
+        } else if (a == QLatin1String("--kodsayfasi") && i + 1 < args.size()) {
+            codePageName = args[++i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            ctx.err << "Bilinmeyen seçenek: " << a << '\n';
+            return kUsage;
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2) {
+        ctx.err << "Kullanım: arazinota-cli stage [--progress] [--kodsayfasi 1254|857] <dosya.mdb> <çıktı.sqlite>\n";
+        return kUsage;
+    }
+    const QString source = files[0];
+    const QString out = files[1];
+    const QString part = out + QStringLiteral(".part");
+
+    foreign::MdbStageOptions options;
+    if (!codePageName.isEmpty()) {
+        if (!codec::parseCodePage(codePageName, &options.jet3CodePage)) {
+            ctx.err << "Geçersiz kod sayfası: " << codePageName << '\n';
+            return kUsage;
+        }
+    } else {
+        bool valid = true;
+        options.jet3CodePage = foreign::jet3CodePage(Settings::global(), &valid);
+        if (!valid)
+            ctx.err << "Uyarı: [Aktarim] KodSayfasi ayarı okunamadı; Windows-1254 kullanılıyor.\n";
+    }
+
+    if (!QFileInfo::exists(source)) {
+        ctx.err << "Dosya bulunamadı: " << source << '\n';
+        return kFailed;
+    }
+    if (sameFile(source, out) || sameFile(source, part)) {
+        ctx.err << "Kaynak dosya ile çıktı dosyası aynı olamaz: " << out << '\n';
+        return kFailed;
+    }
+
+    // The result appears under its name only when it is complete.
+    removePart(part);
+    LineProgress progress(ctx.out, progressLines);
+    foreign::MdbStageReport report;
+    try {
+        report = foreign::stageMdb(source, part, progress, options);
+    } catch (const foreign::StageError &e) {
+        removePart(part);
+        ctx.out.flush();
+        ctx.err << e.message() << '\n';
+        return kFailed;
+    } catch (...) {
+        removePart(part);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(out).constData()) != 0) {
+        removePart(part);
+        ctx.err << "Çıktı dosyası yazılamadı: " << out << '\n';
+        return kFailed;
+    }
+    for (const auto &w : report.warnings)
+        ctx.err << "Uyarı: " << w << '\n';
+    ctx.out << "Aktarıldı: " << report.tables.size() << " tablo, " << report.rows << " satır (Jet "
+            << report.jetVersion << ").\n";
+    return kOk;
+}
+
+CommandRegistration regStage({QStringLiteral("stage"),
+                              QStringLiteral("stage [--progress] [--kodsayfasi <ad>] <dosya.mdb> <çıktı.sqlite>"),
+                              QStringLiteral("Access veritabanını (Jet 3/4) ara SQLite dosyasına dönüştürür."),
+                              runStage});
+
+} // namespace
+} // namespace az::cli
