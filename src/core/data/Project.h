@@ -1,0 +1,122 @@
+#pragma once
+// Project files: a new project from the template, compaction before opening,
+// conversion of a legacy .mdb project, dated backups and restoring one.
+//
+// What the shell does for each entry of the "Dosya" menu:
+//
+//   "Yeni Proje":  path = createProject(typed, prompter); if empty stop;
+//                  open it (data module + open sequence); caption(path);
+//                  prompter.info(kMsgCreated)
+//   "Proje Aç":    path = prepareOpen(chosen, prompter, progress); if empty stop;
+//                  open it with cleanUpAfterOpen's repairPersonFields;
+//                  caption(path); prompter.info(kMsgOpened)
+//   "Yedekle":     backupProject(liveDb, prompter)
+//   "Yedekten Al": path = restoreBackup(backup, typed, prompter); if empty stop;
+//                  open it; caption(path); prompter.info(kMsgRestored)
+//
+// Every file is written beside its destination under a temporary name and
+// moved into place only when complete, so a failure never leaves a half-written
+// project or backup behind and never damages the file it would have replaced.
+#include "base/Progress.h"
+#include "base/Prompter.h"
+#include "db/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace az::project {
+
+inline const QString kExtension = QStringLiteral(".tkdb");
+inline const QString kDefaultCaption = QStringLiteral("Tesis Kadastrosu");
+
+inline const QString kMsgCreated = QStringLiteral("Yeni Proje Oluşturuldu.!");
+inline const QString kMsgOpened = QStringLiteral("Proje Açıldı.!");
+inline const QString kMsgRestored = QStringLiteral("Yedekten alma işlemi tamamlandı.!");
+inline const QString kAskBackupOverwrite = QStringLiteral("Gün içersinde bir kez yedek alınmış üzerine yazılsın mı?");
+inline const QString kMsgBackupCancelled = QStringLiteral("Yedekleme işlemi iptal edildi!");
+inline const QString kMsgBackupDoneSuffix = QStringLiteral("  klasörüne yedek alma işlemi tamalandı.");
+
+// A failure of a file operation; what() is a Turkish sentence for the user.
+class ProjectError : public std::runtime_error {
+public:
+    explicit ProjectError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The file name a typed project name stands for: ".tkdb" is appended unless
+// the name already ends in it (in any case).
+QString withExtension(const QString &typedName);
+
+// The main window's caption for an open project: its full path without the
+// ".tkdb" (or a legacy ".mdb") extension.
+QString caption(const QString &projectPath);
+
+// ---- Yeni Proje
+
+// Writes a project file from the template at path (replacing a file there).
+void writeTemplateProject(const QString &path);
+
+// Creates <typed>.tkdb from the template and copies the template folder
+// (resources/tutanaklar, when the installation has one) into a "tutanaklar"
+// folder beside it; files already there are kept, as the office may have edited
+// them. Asks before replacing an existing project file. Returns the project
+// path, or an empty string when the user declined. Throws ProjectError.
+QString createProject(const QString &typedName, Prompter &prompter);
+
+// ---- Proje Aç
+
+// Compacts a project file in place (VACUUM into <file>x, then moved over the
+// file). Returns false when compaction failed; the file is then unchanged.
+bool compact(const QString &path);
+
+// The .tkdb a legacy .mdb converts into: the same folder and name.
+QString convertedPath(const QString &mdbPath);
+
+// Converts a legacy .mdb project into a project file at target (the data as
+// the old file holds it; the open sequence then upgrades it). The .mdb is only
+// read. An existing target is replaced. Throws ProjectError.
+void convertLegacy(const QString &mdbPath, const QString &target, Progress &progress);
+
+// What "Proje Aç" opens for the file the user chose: a .tkdb is compacted; a
+// legacy .mdb is converted into <name>.tkdb beside it, after asking when that
+// file exists already (answering No opens the existing one). Returns the
+// project path to open, or an empty string when nothing should be opened.
+// Throws ProjectError when the conversion fails.
+QString prepareOpen(const QString &chosen, Prompter &prompter, Progress &progress);
+
+// ---- Yedekle / Yedekten Al
+
+// The folder that holds the dated backup folders: "Yedek" in the data folder.
+QString backupRoot();
+// "YDK_" + year, month and day without leading zeros: 9 November 2025 -> YDK_2025119.
+QString datedFolderName(const QDate &day);
+
+struct BackupOutcome {
+    enum class Status { Done, Cancelled, Failed };
+    Status status = Status::Failed;
+    QString file;     // the backup copy written (Done)
+    QString message;  // the message shown
+};
+
+// Backs the open project up into <root>/YDK_<date>/<project name>/<file name>
+// with SQLite's backup API (safe on a live connection), asking before
+// overwriting a backup folder that exists already. Shows the outcome.
+BackupOutcome backupProject(db::Db &live, Prompter &prompter, const QDate &day, const QString &root);
+BackupOutcome backupProject(db::Db &live, Prompter &prompter);
+
+// Copies a backup into a new project file <typed> (".tkdb" appended when
+// missing), asking before replacing an existing file. Returns the project
+// path, or an empty string when the user declined. Throws ProjectError.
+QString restoreBackup(const QString &backupFile, const QString &typedTarget, Prompter &prompter);
+
+// Copies a database with SQLite's backup API into dest, atomically (written
+// beside dest, then moved over it). Throws ProjectError.
+void copyDatabase(db::Db &source, const QString &dest);
+
+} // namespace az::project

@@ -1,0 +1,89 @@
+#include "shell/ProjectActions.h"
+
+#include "data/DataModule.h"
+#include "data/Project.h"
+#include "data/ProjectOpen.h"
+#include "data/ProjectSession.h"
+#include "shell/MainWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace az::ui {
+
+namespace {
+
+const QString kFilter = QStringLiteral("Tesis Veritabanı (*.tkdb);;Eski Tesis Veritabanı (*.mdb)");
+
+// Opens the project and shows the outcome; the current project stays open on failure.
+bool openAndAnnounce(MainWindow &w, const QString &path, bool repair, const QString &message)
+{
+    try {
+        data::openProjectSession(*w.dataModule(), path, repair);
+    } catch (const data::ProjectOpenError &e) {
+        w.prompter().warn(e.message());
+        return false;
+    }
+    w.setWindowTitle(project::caption(path));
+    w.prompter().info(message);
+    return true;
+}
+
+QString startFolder(MainWindow &w)
+{
+    const QString current = w.dataModule()->projectPath();
+    return current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
+}
+
+} // namespace
+
+void registerProjectActions(MainWindow &w)
+{
+    w.setHandler(QStringLiteral("YeniProje1Click"), [&w] {
+        QFileDialog dlg(&w, QStringLiteral("Yeni Proje"), startFolder(w), QStringLiteral("Tesis Veritabanı (*.tkdb)"));
+        dlg.setObjectName(QStringLiteral("NewPrj"));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the program asks itself
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().value(0).trimmed().isEmpty())
+            return;
+        const QString path = project::createProject(dlg.selectedFiles().first(), w.prompter());
+        if (!path.isEmpty())
+            openAndAnnounce(w, path, false, project::kMsgCreated);
+    });
+    w.setHandler(QStringLiteral("ProjeA2Click"), [&w] {
+        QFileDialog dlg(&w, QStringLiteral("Proje Aç"), startFolder(w), kFilter);
+        dlg.setObjectName(QStringLiteral("OpenPrj"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return;
+        const QString path = project::prepareOpen(dlg.selectedFiles().first(), w.prompter(), w.dataModule()->progress());
+        if (!path.isEmpty())
+            openAndAnnounce(w, path, true, project::kMsgOpened);
+    });
+    w.setHandler(QStringLiteral("Yedekle1Click"), [&w] {
+        if (!w.dataModule()->isOpen())
+            return;
+        w.dataModule()->postAll();
+        project::backupProject(w.dataModule()->db(), w.prompter());
+    });
+    w.setHandler(QStringLiteral("YedektenAl2Click"), [&w] {
+        QDir().mkpath(project::backupRoot());
+        QFileDialog open(&w, QStringLiteral("Yedekten Al"), project::backupRoot(), kFilter);
+        open.setObjectName(QStringLiteral("OpenPrj"));
+        open.setFileMode(QFileDialog::ExistingFile);
+        if (open.exec() != QDialog::Accepted || open.selectedFiles().isEmpty())
+            return;
+        QFileDialog save(&w, QStringLiteral("Farklı Kaydet"), startFolder(w), QStringLiteral("Tesis Veritabanı (*.tkdb)"));
+        save.setObjectName(QStringLiteral("NewPrj"));
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        save.setOption(QFileDialog::DontConfirmOverwrite);
+        if (save.exec() != QDialog::Accepted || save.selectedFiles().value(0).trimmed().isEmpty())
+            return;
+        const QString path = project::restoreBackup(open.selectedFiles().first(), save.selectedFiles().first(), w.prompter());
+        if (!path.isEmpty())
+            openAndAnnounce(w, path, false, project::kMsgRestored);
+    });
+}
+
+} // namespace az::ui
