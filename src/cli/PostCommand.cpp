@@ -2,7 +2,9 @@
 #include "Cli.h"
 
 #include "data/DataModule.h"
+#include "data/ProjectSession.h"
 #include "data/RowWriter.h"
+#include "rules/RecordRules.h"
 
 #include <QFileInfo>
 
@@ -40,7 +42,8 @@ int runPost(Context &ctx, const QStringList &args)
     }
     row.table = positional[1];
     data::DataModule dm(ctx.prompter, ctx.progress);
-    dm.openProject(positional[0]);
+    dm.addInstaller(rules::installRecordRules);
+    data::openProjectSession(dm, positional[0]);
     try {
         const qint64 id = data::writeRow(dm, row);
         ctx.out << id << '\n';

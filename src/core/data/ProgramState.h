@@ -3,6 +3,7 @@
 // main menu, the report key of the list-report screen, the minutes screen's
 // active-document mode and the mark left by the ArcGIS reader.
 #include <QString>
+#include <QVariantHash>
 
 namespace az::data {
 
@@ -15,6 +16,8 @@ struct ProgramState {
     QString reportKey;
     QString lastMinutesDate;    // the last minutes date typed in this run (ISO)
     QString parselSort;         // the minutes screen's current sort of Parsel
+    bool surnameCheck = true;   // owner posts compare the owner's surname with the officials'
+    QVariantHash lastDeedHeader;  // header of the last TAPU_GELEN row posted, for the next new one
 };
 
 } // namespace az::data

@@ -140,6 +140,8 @@ void RecordSet::addLookup(const LookupField &lookup)
     }
 }
 
+void RecordSet::addCalculated(const QString &name, Calculator calc) { m_calculated.append({name, std::move(calc)}); }
+
 void RecordSet::addHook(Event e, Hook hook) { m_hooks[int(e)].append(std::move(hook)); }
 
 void RecordSet::runHooks(Event e)
@@ -528,6 +530,9 @@ bool RecordSet::hasField(const QString &name) const
     for (const auto &l : m_lookups)
         if (l.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
+    for (const auto &c : m_calculated)
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
@@ -538,6 +543,8 @@ QStringList RecordSet::fieldNames() const
         out << f.name;
     for (const auto &l : m_lookups)
         out << l.name;
+    for (const auto &c : m_calculated)
+        out << c.first;
     return out;
 }
 
@@ -612,6 +619,9 @@ QVariant RecordSet::valueAt(int row, const QString &field) const
     for (const auto &l : m_lookups)
         if (l.name.compare(field, Qt::CaseInsensitive) == 0)
             return lookupValue(l, valueAt(row, l.keyField));
+    for (const auto &c : m_calculated)
+        if (c.first.compare(field, Qt::CaseInsensitive) == 0)
+            return c.second([this, row](const QString &f) { return valueAt(row, f); });
     throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
 }
 
@@ -626,6 +636,9 @@ QVariant RecordSet::value(const QString &field) const
         for (const auto &l : m_lookups)
             if (l.name.compare(field, Qt::CaseInsensitive) == 0)
                 return lookupValue(l, value(l.keyField));
+        for (const auto &c : m_calculated)
+            if (c.first.compare(field, Qt::CaseInsensitive) == 0)
+                return c.second([this](const QString &f) { return value(f); });
         throw RecordError(QStringLiteral("%1: alan bulunamadı: %2").arg(m_name, field));
     }
     if (m_current < 0) {

@@ -90,6 +90,11 @@ public:
     void setFilter(const QString &predicate, const QVariantList &params = {});
     void clearFilter() { setFilter(QString()); }
     void addLookup(const LookupField &lookup);
+    // A display field computed from the row's other fields (never stored); the
+    // calculator reads those fields through the getter it is given.
+    using FieldGetter = std::function<QVariant(const QString &)>;
+    using Calculator = std::function<QVariant(const FieldGetter &)>;
+    void addCalculated(const QString &name, Calculator calc);
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || isQuery(); }
     void addHook(Event e, Hook hook);
@@ -198,6 +203,7 @@ private:
     QString m_filter;
     QVariantList m_filterParams;
     QList<LookupField> m_lookups;
+    QList<QPair<QString, Calculator>> m_calculated;
     mutable QHash<QString, QHash<QString, QVariant>> m_lookupCache;
     bool m_readOnly = false;
     QHash<int, QList<Hook>> m_hooks;

@@ -2,7 +2,10 @@
 
 #include "base/Paths.h"
 #include "data/DataModule.h"
-#include "data/SqlResources.h"
+#include "data/Project.h"
+#include "data/ProjectSession.h"
+#include "rules/RecordRules.h"
+#include "shell/ProjectActions.h"
 #include "entry/SabitScreen.h"
 #include "lists/ParselListScreen.h"
 #include "shell/MainWindow.h"
@@ -26,6 +29,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
 {
     // Each subsystem's screens connect to the main window's actions here.
     static QList<std::function<void(MainWindow &)>> regs = {
+        registerProjectActions,
         registerConstantsScreens,
         registerParcelList,
     };
@@ -44,19 +48,8 @@ void plainMessage(const QString &text)
 
 void createFromTemplateIfMissing(const QString &path)
 {
-    if (QFileInfo::exists(path))
-        return;
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    {
-        db::Db db(part, db::Db::Mode::ReadWriteCreate);
-        db::Transaction t(db);
-        for (const char *f : {"template/schema.sql", "template/data.sql", "template/views.sql", "template/program_views.sql"})
-            db.executeScript(data::sqlResource(QString::fromUtf8(f)));
-        t.commit();
-    }
-    if (!QFile::rename(part, path))
-        throw std::runtime_error("proje dosyası oluşturulamadı");
+    if (!QFileInfo::exists(path))
+        project::writeTemplateProject(path);
 }
 
 } // namespace
@@ -76,11 +69,12 @@ Program startProgram(const QString &project)
     }
     try {
         auto *dm = new data::DataModule(p.window->prompter(), *p.window->progressPanel(), p.window.get());
+        dm->addInstaller(rules::installRecordRules);
         p.window->setDataModule(dm);
         p.dataModule = dm;
         const QString path = project.isEmpty() ? defaultProjectPath() : project;
         createFromTemplateIfMissing(path);
-        dm->openProject(path);
+        data::openProjectSession(*dm, path);
     } catch (const std::exception &) {
         plainMessage(QStringLiteral("FrmDm"));
     }

@@ -1,0 +1,26 @@
+#pragma once
+// The undocumented-holding limit: land held by undocumented possession may be
+// registered to one person only up to 100 dönüm (100 000 m², irrigated land
+// weighing two and a half times). While data is entered the program warns as
+// soon as a person's total passes it.
+#include "data/DataModule.h"
+
+#include <optional>
+
+namespace az::rules {
+
+inline constexpr double kUndocumentedLimit = 100000.0;
+
+// The person's total undocumented amount over all parcels: from the owners
+// (view LISTE_BELGESIZ) or from the undocumented-holder rows (LISTE_BELGESIZ2).
+// nullopt when the person has no such holding.
+std::optional<double> undocumentedTotal(db::Db &db, qint64 personId, bool ownerBased);
+
+// The warning run after an owner or holder row is posted and when the current
+// owner row changes. The person is the current Malik row's (program state
+// belgesizMalik) or the current Belgesiz row's; the warning is shown only while
+// blgUyar is set and the total is above the limit. Returns true when it warned.
+// Never throws: a failure inside the check must not disturb the post.
+bool undocumentedLimitCheck(data::DataModule &dm);
+
+} // namespace az::rules
