@@ -1,0 +1,62 @@
+#include "widgets/ReportPrinter.h"
+
+#include "print/Render.h"
+
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace az::ui {
+
+void preparePrinter(QPrinter &printer, const print::Document &doc)
+{
+    if (!doc.pages.isEmpty())
+        printer.setPageLayout(doc.pages.first().setup().pageLayout());
+    // Paint from the paper's corner: our pages carry their own margins. (After
+    // the page layout, which would reset it.)
+    printer.setFullPage(true);
+    switch (doc.duplex) {
+    case print::Duplex::None: printer.setDuplex(QPrinter::DuplexNone); break;
+    case print::Duplex::LongEdge: printer.setDuplex(QPrinter::DuplexLongSide); break;
+    case print::Duplex::ShortEdge: printer.setDuplex(QPrinter::DuplexShortSide); break;
+    }
+    printer.setCopyCount(std::max(1, doc.printerCopies));
+    printer.setDocName(doc.title.isEmpty() ? QStringLiteral("Arazinota") : doc.title);
+    printer.setCreator(QStringLiteral("Arazinota"));
+}
+
+bool printDocument(const print::Document &doc, QPrinter &printer, int fromPage, int toPage, QString *error)
+{
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? toPage - 1 : -1;
+    return print::paintDocument(doc, printer, first, last, error);
+}
+
+bool printWithDialog(const print::Document &doc, QWidget *parent)
+{
+    if (doc.pages.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, doc);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    dialog.setMinMax(1, doc.pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    int from = 0;
+    int to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    QString error;
+    if (!printDocument(doc, printer, from, to, &error)) {
+        QMessageBox::warning(parent, QStringLiteral("Yazdır"), QStringLiteral("Yazdırılamadı: %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace az::ui
