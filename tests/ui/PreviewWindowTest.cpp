@@ -88,9 +88,9 @@ QString pdfText(const QString &pdf)
 TEST(PreviewWindow, ToolBarHasTheOldPreviewsButtons)
 {
     ui::PreviewWindow w;
-    for (const char *text : {"Print Report", "Whole Page", "Page Width", "100 %", "First Page", "Prior Page",
-                             "Next Page", "Last Page"})
-        EXPECT_NE(w.action(QString::fromLatin1(text)), nullptr) << text;
+    for (const char *text : {"Print Report", "Tüm Sayfa", "Sayfa Genişliği", "%100", "İlk Sayfa", "Önceki Sayfa",
+                             "Sonraki Sayfa", "Son Sayfa"})
+        EXPECT_NE(w.action(QString::fromUtf8(text)), nullptr) << text;
     EXPECT_NE(w.zoomBox(), nullptr);
     EXPECT_NE(w.pageBox(), nullptr);
 }
@@ -107,14 +107,14 @@ TEST(PreviewWindow, PagesThroughAThreePageSampleAndSignalsEachChange)
     EXPECT_EQ(w.currentPage(), 1);
     EXPECT_EQ(w.pageBox()->text(), QStringLiteral("1"));
 
-    w.action(QStringLiteral("Next Page"))->trigger();
+    w.action(QStringLiteral("Sonraki Sayfa"))->trigger();
     EXPECT_EQ(w.currentPage(), 2);
-    w.action(QStringLiteral("Last Page"))->trigger();
-    w.action(QStringLiteral("Next Page"))->trigger(); // already on the last page
+    w.action(QStringLiteral("Son Sayfa"))->trigger();
+    w.action(QStringLiteral("Sonraki Sayfa"))->trigger(); // already on the last page
     EXPECT_EQ(w.currentPage(), 3);
     EXPECT_EQ(w.pageBox()->text(), QStringLiteral("3"));
-    w.action(QStringLiteral("First Page"))->trigger();
-    w.action(QStringLiteral("Prior Page"))->trigger();
+    w.action(QStringLiteral("İlk Sayfa"))->trigger();
+    w.action(QStringLiteral("Önceki Sayfa"))->trigger();
     EXPECT_EQ(w.currentPage(), 1);
     EXPECT_EQ(changes, QList<int>({1, 2, 3, 1}));
 
@@ -147,21 +147,21 @@ TEST(PreviewWindow, ZoomsAndItsZoomBoxTurnsAnythingElseInto100)
 
     // Whole page (the initial zoom): the whole sheet fits in the view.
     EXPECT_EQ(w.zoomMode(), ui::PreviewWindow::ZoomMode::WholePage);
-    EXPECT_TRUE(w.action(QStringLiteral("Whole Page"))->isChecked());
+    EXPECT_TRUE(w.action(QStringLiteral("Tüm Sayfa"))->isChecked());
     EXPECT_LE(page->width(), viewport.width());
     EXPECT_LE(page->height(), viewport.height());
     EXPECT_GT(page->height(), viewport.height() - 30);
     EXPECT_EQ(w.zoomBox()->text(), QStringLiteral("%1%").arg(w.zoomPercent()));
 
     // Page width: the sheet is as wide as the view (less the scroll bar).
-    w.action(QStringLiteral("Page Width"))->trigger();
-    EXPECT_TRUE(w.action(QStringLiteral("Page Width"))->isChecked());
-    EXPECT_FALSE(w.action(QStringLiteral("Whole Page"))->isChecked());
+    w.action(QStringLiteral("Sayfa Genişliği"))->trigger();
+    EXPECT_TRUE(w.action(QStringLiteral("Sayfa Genişliği"))->isChecked());
+    EXPECT_FALSE(w.action(QStringLiteral("Tüm Sayfa"))->isChecked());
     EXPECT_GT(page->width(), viewport.width() - 60);
     EXPECT_LE(page->width(), viewport.width());
 
     // 100 %: the sheet at its real size on the screen.
-    w.action(QStringLiteral("100 %"))->trigger();
+    w.action(QStringLiteral("%100"))->trigger();
     EXPECT_EQ(w.zoomPercent(), 100);
     EXPECT_NEAR(page->width() - 24, 210 / 25.4 * page->logicalDpiX(), 1.5);
     EXPECT_EQ(w.zoomBox()->text(), QStringLiteral("100%"));
@@ -173,15 +173,15 @@ TEST(PreviewWindow, ZoomsAndItsZoomBoxTurnsAnythingElseInto100)
     const Case cases[] = {{"250%", 250}, {"abc", 100}, {"50", 50}, {"1234", 100}, {"", 100}, {"0", 100}, {"75 %", 75}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        w.action(QStringLiteral("Whole Page"))->trigger();
+        w.action(QStringLiteral("Tüm Sayfa"))->trigger();
         retype(w.zoomBox(), QString::fromLatin1(c.typed));
         EXPECT_EQ(w.zoomPercent(), c.zoom);
         EXPECT_EQ(w.zoomBox()->text(), QStringLiteral("%1%").arg(c.zoom));
         EXPECT_EQ(w.zoomMode(), ui::PreviewWindow::ZoomMode::Percent);
         // The three zoom buttons are released.
-        EXPECT_FALSE(w.action(QStringLiteral("Whole Page"))->isChecked());
-        EXPECT_FALSE(w.action(QStringLiteral("Page Width"))->isChecked());
-        EXPECT_FALSE(w.action(QStringLiteral("100 %"))->isChecked());
+        EXPECT_FALSE(w.action(QStringLiteral("Tüm Sayfa"))->isChecked());
+        EXPECT_FALSE(w.action(QStringLiteral("Sayfa Genişliği"))->isChecked());
+        EXPECT_FALSE(w.action(QStringLiteral("%100"))->isChecked());
         EXPECT_NEAR(page->width() - 24, 210 / 25.4 * page->logicalDpiX() * c.zoom / 100.0, 1.5);
     }
 }
@@ -192,7 +192,7 @@ TEST(PreviewWindow, ScreenshotShowsThePage)
     w.resize(1000, 760);
     w.show();
     w.setDocument(threePages());
-    w.action(QStringLiteral("Next Page"))->trigger();
+    w.action(QStringLiteral("Sonraki Sayfa"))->trigger();
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     ASSERT_FALSE(shot.isNull());

@@ -105,9 +105,9 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QWidget(parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    m_wholePage = zoomAction(QStringLiteral("Whole Page"), &PreviewWindow::zoomWholePage);
-    m_pageWidth = zoomAction(QStringLiteral("Page Width"), &PreviewWindow::zoomPageWidth);
-    m_hundred = zoomAction(QStringLiteral("100 %"), &PreviewWindow::zoom100);
+    m_wholePage = zoomAction(QStringLiteral("Tüm Sayfa"), &PreviewWindow::zoomWholePage);
+    m_pageWidth = zoomAction(QStringLiteral("Sayfa Genişliği"), &PreviewWindow::zoomPageWidth);
+    m_hundred = zoomAction(QStringLiteral("%100"), &PreviewWindow::zoom100);
     m_toolBar->addSeparator();
 
     auto navAction = [&](const QString &text, auto slot) {
@@ -115,8 +115,8 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QWidget(parent)
         a->setToolTip(text);
         connect(a, &QAction::triggered, this, slot);
     };
-    navAction(QStringLiteral("First Page"), &PreviewWindow::firstPage);
-    navAction(QStringLiteral("Prior Page"), &PreviewWindow::priorPage);
+    navAction(QStringLiteral("İlk Sayfa"), &PreviewWindow::firstPage);
+    navAction(QStringLiteral("Önceki Sayfa"), &PreviewWindow::priorPage);
 
     m_pageBox = new QLineEdit(m_toolBar);
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
@@ -126,8 +126,8 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QWidget(parent)
     m_toolBar->addWidget(m_pageBox);
     connect(m_pageBox, &QLineEdit::returnPressed, this, &PreviewWindow::applyPageBox);
 
-    navAction(QStringLiteral("Next Page"), &PreviewWindow::nextPage);
-    navAction(QStringLiteral("Last Page"), &PreviewWindow::lastPage);
+    navAction(QStringLiteral("Sonraki Sayfa"), &PreviewWindow::nextPage);
+    navAction(QStringLiteral("Son Sayfa"), &PreviewWindow::lastPage);
     m_toolBar->addSeparator();
 
     m_zoomBox = new QLineEdit(m_toolBar);

@@ -3,8 +3,8 @@
 // shown at a time (only the page on screen is painted, so long reports open at
 // once).
 //
-// Tool bar: "Print Report" (print dialog), "Whole Page", "Page Width",
-// "100 %", "First Page", "Prior Page", "Next Page", "Last Page", a zoom box
+// Tool bar: "Print Report" (print dialog), "Tüm Sayfa", "Sayfa Genişliği",
+// "%100", "İlk Sayfa", "Önceki Sayfa", "Sonraki Sayfa", "Son Sayfa", a zoom box
 // (up to three digits and an optional "%"; Enter applies it, anything else
 // means 100 %, and the three zoom buttons are released), a page box (up to
 // five digits; Enter jumps to that page; shows the page number, or "n/total"
