@@ -261,3 +261,30 @@ TEST_F(RecordSetFixture, LargeTableOpensAtOnce)
     EXPECT_LT(ms, 2000) << "opening 100 000 parcels took " << ms << " ms";
     EXPECT_EQ(p.integer(QStringLiteral("ADA")), 499);
 }
+
+TEST_F(RecordSetFixture, AFailingRuleAfterTheWriteUndoesThePostAndKeepsTheTypedValues)
+{
+    RecordSet p(db, QStringLiteral("Parsel"));
+    p.setTable(QStringLiteral("PARSEL"));
+    p.setSort(QStringLiteral("ID"));
+    bool fail = true;
+    p.addHook(RecordSet::Event::AfterPost, [&](RecordSet &s) {
+        // A follow-up write of a rule, then its failure.
+        s.database().execute(QStringLiteral("INSERT INTO MALIK (PARSEL_ID, KISI_ID) VALUES (?, 77)"), {s.rowId()});
+        if (fail)
+            throw data::RecordError(QStringLiteral("kural hatası"));
+    });
+    p.open();
+    p.insert();
+    p.setValue(QStringLiteral("ADA"), 500);
+    EXPECT_THROW(p.post(), data::RecordError);
+    EXPECT_EQ(p.state(), State::Insert);
+    EXPECT_EQ(p.integer(QStringLiteral("ADA")), 500);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM PARSEL WHERE ADA = 500")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM MALIK WHERE KISI_ID = 77")).toInt(), 0);
+    EXPECT_FALSE(db.inTransaction());
+    fail = false;
+    p.post();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM PARSEL WHERE ADA = 500")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM MALIK WHERE KISI_ID = 77")).toInt(), 1);
+}

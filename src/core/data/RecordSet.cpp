@@ -277,7 +277,7 @@ void RecordSet::reload(qint64 keepRowId, int keepIndex)
             m_lastLinkValues << (m_master->isOpen() ? m_master->value(link.second) : QVariant());
     }
     if (!m_table.isEmpty()) {
-        db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid FROM %1%2%3")
+        db::Statement &st = m_db.cached(QStringLiteral("SELECT rowid FROM %1%2%3")
                                             .arg(db::Db::quoteIdentifier(m_table), namedWhere, order));
         for (int i = 0; i < params.size(); ++i)
             st.bind(i + 1, params[i]);
@@ -333,12 +333,15 @@ void RecordSet::fetchPage(int index) const
     QStringList cols;
     for (const auto &f : m_fields)
         cols << db::Db::quoteIdentifier(f.name);
+    // Always the same number of places, so that one prepared statement serves
+    // every page; places beyond the wanted ids stay NULL.
+    constexpr int kPlaces = kPageBefore + kPageAfter;
     QString marks;
-    for (int i = 0; i < wanted.size(); ++i)
+    for (int i = 0; i < kPlaces; ++i)
         marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+    db::Statement &st = m_db.cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                                         .arg(cols.join(QLatin1Char(',')), db::Db::quoteIdentifier(m_table), marks));
-    for (int i = 0; i < wanted.size(); ++i)
+    for (int i = 0; i < wanted.size() && i < kPlaces; ++i)
         st.bind(i + 1, wanted[i]);
     const int n = int(m_fields.size());
     while (st.step()) {
@@ -575,12 +578,13 @@ QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) 
     if (!src->isQuery() && !src->m_master && src->m_filter.isEmpty() && ki >= 0 && ri >= 0) {
         // A plain table: ask the database for this one key instead of reading
         // the whole table (persons may number tens of thousands).
-        db::Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+        db::Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
                                             .arg(db::Db::quoteIdentifier(src->m_fields[ri].name),
                                                  db::Db::quoteIdentifier(src->m_table),
                                                  db::Db::quoteIdentifier(src->m_fields[ki].name)));
         st.bind(1, keyValue);
         const QVariant v = st.step() ? st.value(0) : QVariant();
+        st.reset();  // a kept statement must not hold its read open
         cache.insert(k, v);
         return v;
     }
@@ -801,7 +805,14 @@ void RecordSet::post()
 {
     if (!isEditing())
         return;
+    // The row and everything the rules write before and after it form one
+    // transaction: either all of it is in the file or none of it.
+    db::Transaction transaction(m_db);
     runHooks(Event::BeforePost);
+    const State stateBefore = m_state;
+    const Row bufferBefore = m_buffer;
+    const Row originalBefore = m_original;
+    const qint64 idBefore = rowIdAt(m_current);
     const QString table = db::Db::quoteIdentifier(m_table);
     if (m_state == State::Insert) {
         QStringList cols, marks;
@@ -862,7 +873,22 @@ void RecordSet::post()
         else
             emit rowUpdated(m_current);
     }
-    runHooks(Event::AfterPost);
+    try {
+        runHooks(Event::AfterPost);
+    } catch (...) {
+        // A rule after the write failed: nothing of this post stays, and the
+        // typed values are back in the edit buffer so the user can correct them.
+        transaction.rollback();
+        reload(idBefore, m_current);
+        m_state = stateBefore;
+        m_buffer = bufferBefore;
+        m_original = originalBefore;
+        m_modified = true;
+        emit stateChanged(m_state);
+        emit currentChanged(m_current);
+        throw;
+    }
+    transaction.commit();
 }
 
 void RecordSet::cancel()

@@ -375,6 +375,8 @@ void Db::open(const QString &path, Mode mode)
 
 void Db::close()
 {
+    qDeleteAll(m_cache);
+    m_cache.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -410,6 +412,22 @@ Statement Db::prepare(const QString &sql)
         }
     }
     return st;
+}
+
+Statement &Db::cached(const QString &sql)
+{
+    if (Statement *st = m_cache.value(sql)) {
+        st->reset();
+        st->clearBindings();
+        return *st;
+    }
+    if (m_cache.size() >= 128) {
+        qDeleteAll(m_cache);
+        m_cache.clear();
+    }
+    auto *st = new Statement(prepare(sql));
+    m_cache.insert(sql, st);
+    return *st;
 }
 
 int Db::execute(const QString &sql, std::initializer_list<QVariant> params)

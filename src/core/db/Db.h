@@ -8,6 +8,7 @@
 // Values are always bound; identifiers pass through quoteIdentifier(), which
 // refuses anything that is not a plain name.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -124,6 +125,10 @@ public:
 
     // One statement; trailing text other than blanks and comments is refused.
     Statement prepare(const QString &sql);
+    // A prepared statement kept for reuse (reset, bindings cleared). The
+    // reference is valid until the next call; use it for statements that are
+    // run to the end at once, never across calls that may prepare others.
+    Statement &cached(const QString &sql);
     // Runs one statement with positional parameters; returns the rows changed.
     int execute(const QString &sql, std::initializer_list<QVariant> params = {});
     // First column of the first row (QVariant() if no row).
@@ -169,6 +174,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QHash<QString, Statement *> m_cache;
     int m_savepointCounter = 0;
 };
 
