@@ -140,6 +140,10 @@ QMdiSubWindow *MainWindow::addChild(QWidget *screen)
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(screen->objectName());
+    // A working screen opens filling most of the frame, at its own minimum size at least.
+    const QSize room = m_mdi->viewport()->size();
+    sub->resize(std::max(screen->minimumSizeHint().width(), room.width() * 9 / 10),
+                std::max(screen->minimumSizeHint().height(), room.height() * 9 / 10));
     screen->show();
     return sub;
 }

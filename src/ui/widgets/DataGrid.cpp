@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace az::ui {
@@ -41,6 +42,7 @@ DataGrid::DataGrid(data::RecordSet *set, QWidget *parent)
     m_view->setSortingEnabled(false);
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setSortIndicatorShown(true);
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // no arrow until a title is clicked
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->setAlternatingRowColors(true);
@@ -145,6 +147,19 @@ void DataGrid::layoutFooter()
         const int x = offset + m_view->columnViewportPosition(i);
         m_footerCells[i]->setGeometry(x, 0, m_view->columnWidth(i) - 4, m_footer->height());
     }
+}
+
+// Column positions are only known once the view is laid out.
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, &DataGrid::layoutFooter);
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, &DataGrid::layoutFooter);
 }
 
 void DataGrid::setColouring(std::function<QColor(int, int)> rule)

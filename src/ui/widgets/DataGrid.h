@@ -41,6 +41,10 @@ public:
 signals:
     void activated(int row);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void syncFromSet();
     void layoutFooter();
