@@ -6,23 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/CliRun.h"
+
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ARAZINOTA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Result = aztest::CliResult;
+using aztest::runCli;
 
 struct CliFixture : ::testing::Test {
     QTemporaryDir dir;

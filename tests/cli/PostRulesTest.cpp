@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/CliRun.h"
+
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
@@ -14,13 +16,11 @@ struct CliResult {
     QString out, err;
 };
 
+// Output with the trailing newline removed, as the tests compare ids.
 CliResult cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ARAZINOTA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(p.readAllStandardError())};
+    const aztest::CliResult r = aztest::runCli(args);
+    return {r.code, r.out.trimmed(), r.err};
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/CliRun.h"
+
 namespace {
 
 struct CliRun {
@@ -13,11 +15,8 @@ struct CliRun {
 
 CliRun cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ARAZINOTA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(p.readAllStandardError())};
+    const aztest::CliResult r = aztest::runCli(args);
+    return {r.code, r.out.trimmed(), r.err};
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/CliRun.h"
+
 using namespace az;
 using namespace az::foreign;
 
@@ -42,20 +44,9 @@ QByteArray randomBytes(int n, quint32 seed)
     return b;
 }
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
+using CliRun = aztest::CliResult;
 
-CliRun runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ARAZINOTA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+aztest::CliResult runCli(const QStringList &args) { return aztest::runCli(args, QProcessEnvironment::systemEnvironment(), 60000); }
 
 // Sets an environment variable for one test.
 struct EnvGuard {

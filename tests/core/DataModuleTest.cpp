@@ -1,5 +1,6 @@
 #include "data/DataModule.h"
 #include "data/SqlResources.h"
+#include "support/TemplateProject.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,17 +11,7 @@ using data::DataModule;
 
 namespace {
 
-// A project made straight from the template's SQL.
-QString makeProject(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("proje.tkdb"));
-    db::Db db(path, db::Db::Mode::ReadWriteCreate);
-    db::Transaction t(db);
-    for (const char *f : {"template/schema.sql", "template/data.sql", "template/views.sql", "template/program_views.sql"})
-        db.executeScript(data::sqlResource(QString::fromUtf8(f)));
-    t.commit();
-    return path;
-}
+QString makeProject(const QTemporaryDir &dir) { return aztest::makeTemplateProject(dir.path()); }
 
 struct DataModuleFixture : ::testing::Test {
     QTemporaryDir dir;
