@@ -6,6 +6,9 @@
 #include "shell/DocumentWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuTable.h"
+#include "shell/ProjectActions.h"
+#include "base/Clock.h"
+#include "data/Project.h"
 #include "shell/Theme.h"
 #include "widgets/MessagePrompter.h"
 #include "widgets/ProgressPanel.h"
@@ -177,4 +180,27 @@ TEST(MessagePrompter, QuestionsHaveTurkishButtons)
     }
     aztest::MessageBoxAnswerer no({QStringLiteral("Hayır")});
     EXPECT_FALSE(prompter.askYesNo(QStringLiteral("Silinsin mi?")));
+}
+
+TEST_F(ShellFixture, BackupFromTheMenuWritesTheDatedCopyAndAsksTheSecondTime)
+{
+    ui::registerProjectActions(*w);
+    clock::setToday(QDate(2025, 11, 9));
+    {
+        aztest::MessageBoxAnswerer answers;
+        w->action(QStringLiteral("Yedekle1Click"))->trigger();
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral("  klasörüne yedek alma işlemi tamalandı.")))
+            << answers.texts[0].toStdString();
+        EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("YDK_2025119")));
+    }
+    const QString copy = QDir(project::backupRoot()).filePath(QStringLiteral("YDK_2025119/proje/proje.tkdb"));
+    EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+    {
+        aztest::MessageBoxAnswerer answers({QStringLiteral("Hayır")});
+        w->action(QStringLiteral("Yedekle1Click"))->trigger();
+        EXPECT_EQ(answers.texts, (QStringList{QStringLiteral("Gün içersinde bir kez yedek alınmış üzerine yazılsın mı?"),
+                                              QStringLiteral("Yedekleme işlemi iptal edildi!")}));
+    }
+    clock::setToday(QDate());
 }
