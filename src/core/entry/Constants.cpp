@@ -123,6 +123,21 @@ void selectParcels(data::RecordSet &parsel, bool reexamineOnly, const QString &a
 
 void clearParcelSelection(data::RecordSet &parsel) { parsel.clearFilter(); }
 
+QList<data::GridColumn> parcelListColumns()
+{
+    return {{QStringLiteral("CILT"), QStringLiteral("Cilt"), 6},
+            {QStringLiteral("SAYFA"), QStringLiteral("Sayfa"), 8},
+            {QStringLiteral("ADA"), QStringLiteral("Ada"), 12},
+            {QStringLiteral("PARSEL"), QStringLiteral("Parsel"), 13},
+            {QStringLiteral("PAFTA"), QStringLiteral("Pafta"), 16},
+            {QStringLiteral("YUZOLCUM"), QStringLiteral("Yüzölçüm"), 18, QStringLiteral("#,0.00")},
+            {QStringLiteral("Ha"), QStringLiteral("Ha"), 10},
+            {QStringLiteral("m"), QStringLiteral("m"), 10},
+            {QStringLiteral("dm"), QStringLiteral("dm"), 10},
+            {QStringLiteral("NITELIKAD"), QStringLiteral("Nitelik"), 16},
+            {QStringLiteral("SOKAKAD"), QStringLiteral("Sokak/Mevkii"), 16}};
+}
+
 double totalArea(data::DataModule &dm)
 {
     return dm.db().scalar(QStringLiteral("SELECT sum(YUZOLCUM) AS ALAN FROM PARSEL")).toDouble();

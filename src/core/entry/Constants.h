@@ -2,6 +2,8 @@
 // The operations of the constants screen and the parcel list that go beyond
 // editing one row: the officials save, the staff bulk update, the person
 // search and the parcel list's selection.
+#include "data/RecordSetModel.h"
+
 #include <QString>
 
 namespace az {
@@ -34,6 +36,9 @@ bool findPerson(data::RecordSet &kisi, const QString &tc, const QString &ad, con
 // typed block and parcel numbers.
 void selectParcels(data::RecordSet &parsel, bool reexamineOnly, const QString &ada, const QString &parselNo);
 void clearParcelSelection(data::RecordSet &parsel);
+
+// The columns of the parcel list ("Parsel Bilgileri"), shared by the screen and the batch tool.
+QList<data::GridColumn> parcelListColumns();
 
 // Total area of all parcels.
 double totalArea(data::DataModule &dm);

@@ -1,6 +1,6 @@
 #include "lists/GridExport.h"
 
-#include "lists/TableExport.h"
+#include "lists/ModelTable.h"
 #include "widgets/DataGrid.h"
 
 #include <QDesktopServices>
@@ -10,20 +10,7 @@ namespace az::ui {
 
 QString exportGrid(DataGrid &grid, const QString &path, const QString &format, const QString &title, QString *error)
 {
-    data::RecordSetModel *model = grid.model();
-    lists::Table table;
-    table.title = title;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        table.headers << model->headerData(c, Qt::Horizontal).toString();
-        const QVariant sample = model->rowCount() > 0 ? model->data(model->index(0, c), Qt::EditRole) : QVariant();
-        table.numeric << (sample.typeId() == QMetaType::Double || sample.typeId() == QMetaType::LongLong);
-    }
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c)
-            row << model->displayText(r, c);
-        table.rows << row;
-    }
+    const lists::Table table = lists::tableFromModel(*grid.model(), title);
     const bool sylk = format.compare(QLatin1String("slk"), Qt::CaseInsensitive) == 0;
     const QString target = lists::withExtension(path, sylk ? QStringLiteral("slk") : QStringLiteral("html"));
     const bool ok = sylk ? lists::writeSylk(target, table, error) : lists::writeHtml(target, table, error);

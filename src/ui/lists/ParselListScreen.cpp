@@ -66,17 +66,7 @@ ParselListScreen::ParselListScreen(data::DataModule &dm, MainWindow &main) : m_d
     layout->addWidget(title);
     m_grid = new DataGrid(&parsel, this);
     m_grid->setObjectName(QStringLiteral("ParselGrid"));
-    m_grid->setColumns({{QStringLiteral("CILT"), QStringLiteral("Cilt"), 6},
-                        {QStringLiteral("SAYFA"), QStringLiteral("Sayfa"), 8},
-                        {QStringLiteral("ADA"), QStringLiteral("Ada"), 12},
-                        {QStringLiteral("PARSEL"), QStringLiteral("Parsel"), 13},
-                        {QStringLiteral("PAFTA"), QStringLiteral("Pafta"), 16},
-                        {QStringLiteral("YUZOLCUM"), QStringLiteral("Yüzölçüm"), 18, QStringLiteral("#,0.00")},
-                        {QStringLiteral("Ha"), QStringLiteral("Ha"), 10},
-                        {QStringLiteral("m"), QStringLiteral("m"), 10},
-                        {QStringLiteral("dm"), QStringLiteral("dm"), 10},
-                        {QStringLiteral("NITELIKAD"), QStringLiteral("Nitelik"), 16},
-                        {QStringLiteral("SOKAKAD"), QStringLiteral("Sokak/Mevkii"), 16}});
+    m_grid->setColumns(entry::parcelListColumns());
     m_grid->setWholeRowSelection(true);
     // The total area of all parcels stands under the area column.
     m_grid->setFooter([this](int col) -> QString {
