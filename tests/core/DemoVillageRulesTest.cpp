@@ -9,34 +9,17 @@
 #include "demo/DemoVillage.h"
 #include "rules/RecordRules.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/TableHash.h"
 
 using namespace az;
 
 namespace {
 
-// Every row of every table (views left out), in rowid order.
-QByteArray tableRows(db::Db &db)
-{
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    QStringList tables = db.tables();
-    tables.sort();
-    for (const QString &t : tables) {
-        h.addData(t.toUtf8());
-        db::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::Db::quoteIdentifier(t)));
-        while (st.step())
-            for (int i = 0; i < st.columnCount(); ++i) {
-                const QVariant v = st.value(i);
-                h.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()));
-                h.addData(v.toString().toUtf8());
-                h.addData("|");
-            }
-    }
-    return h.result();
-}
+QByteArray tableRows(db::Db &db) { return aztest::tableRowsHash(db); }
 
 QString village(const QTemporaryDir &dir, int parcels)
 {

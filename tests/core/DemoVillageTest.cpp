@@ -7,11 +7,12 @@
 #include "demo/DemoVillage.h"
 #include "rules/RecordRules.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/TableHash.h"
 
 using namespace az;
 
@@ -28,25 +29,10 @@ QString generate(const QString &dir, const QString &name, int parcels, quint64 s
     return path;
 }
 
-// A digest of every row of every table, in rowid order, with each value's type.
 QByteArray contentHash(const QString &path)
 {
     db::Db db(path, db::Db::Mode::ReadOnly);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    QStringList tables = db.tables();
-    tables.sort();
-    for (const QString &t : tables) {
-        h.addData(t.toUtf8());
-        db::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::Db::quoteIdentifier(t)));
-        while (st.step())
-            for (int i = 0; i < st.columnCount(); ++i) {
-                const QVariant v = st.value(i);
-                h.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()));
-                h.addData(v.toString().toUtf8());
-                h.addData("|");
-            }
-    }
-    return h.result();
+    return aztest::tableRowsHash(db);
 }
 
 // The check digits of a Turkish identity number, written out from the rule.

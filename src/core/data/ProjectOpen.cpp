@@ -703,6 +703,22 @@ AreaTexts areaTextsFromParts(const QString &ha, const QString &m, const QString 
     return {QString::fromLatin1(b.ha), QString::fromLatin1(b.m), QString::fromLatin1(b.dm)};
 }
 
+// Commits a part of the sequence; only then are its messages shown, so that
+// nothing is announced that did not happen.
+static OpenReport finishSequence(SequenceTransaction &transaction, Prompter &prompter, const QStringList &notices,
+                          OpenReport report)
+{
+    try {
+        transaction.commit();
+    } catch (const db::DbError &e) {
+        throw ProjectOpenError(QStringLiteral("Değişikliklerin kaydedilmesi"), e.engineText());
+    }
+    for (const QString &n : notices)
+        prompter.info(n);
+    report.notices = notices;
+    return report;
+}
+
 OpenReport upgradeProject(db::Db &db, Prompter &prompter, Progress &progress, const UpgradeOptions &options)
 {
     OpenReport report;
@@ -900,16 +916,7 @@ OpenReport upgradeProject(db::Db &db, Prompter &prompter, Progress &progress, co
     steps << Step{S("Dizinler"), [&] { u.createMissingIndexes(); }};
 
     runSteps(steps, progress, QStringLiteral("Proje açılıyor"), options);
-    try {
-        transaction->commit();
-    } catch (const db::DbError &e) {
-        throw ProjectOpenError(QStringLiteral("Değişikliklerin kaydedilmesi"), e.engineText());
-    }
-
-    for (const QString &n : notices)
-        prompter.info(n);
-    report.notices = notices;
-    return report;
+    return finishSequence(*transaction, prompter, notices, report);
 }
 
 OpenReport cleanUpAfterOpen(db::Db &db, Prompter &prompter, Progress &progress, const AfterOpenOptions &options)
@@ -947,15 +954,7 @@ OpenReport cleanUpAfterOpen(db::Db &db, Prompter &prompter, Progress &progress, 
                       }};
     }
     runSteps(steps, progress, QStringLiteral("Proje açılıyor"), {});
-    try {
-        transaction->commit();
-    } catch (const db::DbError &e) {
-        throw ProjectOpenError(QStringLiteral("Değişikliklerin kaydedilmesi"), e.engineText());
-    }
-    for (const QString &n : notices)
-        prompter.info(n);
-    report.notices = notices;
-    return report;
+    return finishSequence(*transaction, prompter, notices, report);
 }
 
 OpenReport runOpenSequence(db::Db &db, Prompter &prompter, Progress &progress, const AfterOpenOptions &after,
