@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CliRun.h"
+#include "TestPaths.h"
 
 using namespace az;
 using namespace az::foreign;

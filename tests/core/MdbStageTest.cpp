@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include "TestPaths.h"
 
 using namespace az;
 using namespace az::foreign;

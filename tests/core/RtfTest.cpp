@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using namespace az::print;
 
