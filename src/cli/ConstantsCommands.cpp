@@ -13,17 +13,6 @@
 namespace az::cli {
 namespace {
 
-bool openProject(Context &ctx, data::DataModule &dm, const QString &path)
-{
-    if (!QFileInfo(path).isFile()) {
-        ctx.err << "Proje dosyası bulunamadı: " << path << '\n';
-        return false;
-    }
-    dm.addInstaller(rules::installRecordRules);
-    data::openProjectSession(dm, path);
-    return true;
-}
-
 int runStaff(Context &ctx, const QStringList &args)
 {
     QStringList rest = args;

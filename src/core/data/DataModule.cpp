@@ -119,6 +119,15 @@ void DataModule::cancelAll()
             s->cancel();
 }
 
+void DataModule::refreshAfterBulkChange()
+{
+    // Masters first (declaration order), so details follow their refreshed master.
+    for (RecordSet *s : m_sets)
+        if (s->isOpen() && !s->isEditing())
+            s->refresh();
+    emit dataChanged();
+}
+
 RecordSet *DataModule::addTable(const QString &name, const QString &table, const QString &sort)
 {
     auto *s = new RecordSet(*m_db, name, this);

@@ -68,12 +68,19 @@ public:
     // "İptal": cancels every set in edit or insert state.
     void cancelAll();
 
+    // After a statement changed rows behind the sets' backs (a bulk edit, an
+    // import, an undo): every open set re-reads its rows, keeping its current
+    // row where it still exists, and dataChanged() tells the screens.
+    void refreshAfterBulkChange();
+
     // A named query's text (for screens that replace their work query's text).
     static QString queryText(const QString &name);
 
 signals:
     void projectOpened(const QString &path);
     void projectClosed();
+    // Rows changed in bulk; open screens show the current data again.
+    void dataChanged();
 
 private:
     void declare();
