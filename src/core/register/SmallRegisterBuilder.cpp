@@ -1,0 +1,292 @@
+#include "register/SmallRegisterBuilder.h"
+
+#include "base/Progress.h"
+#include "base/Prompter.h"
+#include "commands/Command.h"
+#include "data/DataModule.h"
+#include "db/Db.h"
+#include "register/PageKeys.h"
+#include "register/RegisterPages.h"
+#include "register/RegisterSupport.h"
+
+#include <climits>
+#include <vector>
+
+namespace az::kutuk {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+constexpr int kLinesPerPage = 10;
+constexpr int kChunkRows = 2000;
+
+enum Kind { Page = 1, Separator = 3, Blank = 4 };
+
+struct LargePage {
+    qint64 id;     // KUTUK_B.ID
+    qint64 key;    // KUTUK_B.PARSEL_ID
+    qint64 lines;  // MALIK_B lines with that key
+};
+
+struct PlanRow {
+    qint64 id;
+    qint64 key;
+    qint64 source;  // KUTUK_B.ID, 0 for separators and blank rows
+    qint64 page;    // 1 … pages of the large page
+    qint64 pages;
+    qint64 volume;
+    int kind;
+};
+
+const char *const kPlanDdl = R"sql(
+    DROP TABLE IF EXISTS temp.K_KUTUK_PLAN;
+    CREATE TEMP TABLE K_KUTUK_PLAN (
+        ID INTEGER PRIMARY KEY, PARSEL_ID INTEGER NOT NULL, KAYNAK INTEGER, S INTEGER, P INTEGER, CILT INTEGER,
+        TUR INTEGER);
+)sql";
+const char *const kPlanIndex = "CREATE INDEX temp.K_KUTUK_PLAN_KAYNAK ON K_KUTUK_PLAN (KAYNAK, S)";
+const char *const kPlanDrop = "DROP TABLE IF EXISTS temp.K_KUTUK_PLAN";
+
+QString pagesSql()
+{
+    const QString page = S("CAST(B.SAYFA AS VARCHAR(20))");
+    return QStringLiteral(
+               "INSERT INTO K_KUTUK (ID, PARSEL_ID, CILT, SAYFA, ADA, PARSEL, PAFTA, Ha, m, dm, MEVKII, NITELIK, NEVI, "
+               "M_SAYFA, MABAAT, KOY, MAH, EDN_TRH, EDINIM, SOKAK) "
+               "SELECT K.ID, K.PARSEL_ID, CASE WHEN K.TUR = 1 THEN K.CILT END, B.SAYFA, B.ADA, B.PARSEL, B.PAFTA, "
+               "CASE WHEN K.S = 1 THEN B.Ha END, CASE WHEN K.S = 1 THEN B.m END, CASE WHEN K.S = 1 THEN B.dm END, "
+               "B.MEVKII, CASE WHEN K.S = 1 THEN B.NITELIK END, CASE WHEN K.S = 1 THEN B.NEVI END, "
+               "CASE WHEN K.TUR = 1 THEN CASE WHEN K.S = 1 THEN %1 "
+               "ELSE %1 || '/' || CAST(K.S - 1 AS VARCHAR(20)) END END, "
+               "CASE WHEN K.TUR = 1 AND K.S < K.P THEN %1 || '/' || CAST(K.S AS VARCHAR(20)) END, "
+               "B.KOY, B.MAH, B.EDN_TRH, B.EDINIM, B.SOKAK "
+               "FROM K_KUTUK_PLAN K LEFT JOIN KUTUK_B B ON B.ID = K.KAYNAK "
+               "WHERE K.ID BETWEEN ?1 AND ?2 ORDER BY K.ID")
+        .arg(page);
+}
+
+// A group number held as text in MALIK_B, as the integer MALIK_K keeps.
+QString groupNumber(const char *column)
+{
+    return QStringLiteral("CASE WHEN TRIM(COALESCE(O.%1, '')) = '' THEN NULL ELSE CAST(TRIM(O.%1) AS INTEGER) END")
+        .arg(S(column));
+}
+
+// Owner lines of the large pages whose first small page lies in ?1 … ?2; the
+// line's number on its large page picks the small page.
+QString ownersSql()
+{
+    return QStringLiteral(
+               "INSERT INTO MALIK_K (KUTUK_ID, AD, SOYAD, BABAAD, YAKINLIK, PAY, MALIK, ISTGRUBU, ISTPAY, ISTILK, ISTSON) "
+               "SELECT K.PARSEL_ID, O.AD, O.SOYAD, O.BABAAD, O.YAKINLIK, O.PAY, O.MALIK, O.ISTGRUBU, O.ISTPAY, %1, %2 "
+               "FROM ("
+               "  SELECT F.KAYNAK, L.ID, L.AD, L.SOYAD, L.BABAAD, L.YAKINLIK, L.PAY, L.MALIK, L.ISTGRUBU, L.ISTPAY, "
+               "  L.ISTILK, L.ISTSON, ROW_NUMBER() OVER (PARTITION BY F.ID ORDER BY L.ID) AS SIRA "
+               "  FROM K_KUTUK_PLAN F "
+               "  JOIN KUTUK_B B ON B.ID = F.KAYNAK "
+               "  JOIN MALIK_B L ON L.KUTUK_ID = B.PARSEL_ID "
+               "  WHERE F.TUR = 1 AND F.S = 1 AND F.ID BETWEEN ?1 AND ?2"
+               ") O "
+               "JOIN K_KUTUK_PLAN K ON K.KAYNAK = O.KAYNAK AND K.S = (O.SIRA - 1) / %3 + 1 AND K.TUR = 1 "
+               "ORDER BY K.ID, O.SIRA")
+        .arg(groupNumber("ISTILK"), groupNumber("ISTSON"))
+        .arg(kLinesPerPage);
+}
+
+// MALIK_K keeps the group markers as numbers: a large-register line whose
+// marker is some other text (written by a reader) cannot be copied without
+// losing it, and stops the build naming its page.
+void checkGroupMarks(db::Db &db)
+{
+    db::Statement st = db.prepare(QStringLiteral(
+        "SELECT KUTUK_ID, ISTILK, ISTSON FROM MALIK_B "
+        "WHERE TRIM(COALESCE(ISTILK, '')) <> '' OR TRIM(COALESCE(ISTSON, '')) <> '' ORDER BY ID"));
+    while (st.step())
+        for (int col : {1, 2}) {
+            const QString text = st.getText(col).trimmed();
+            bool ok = text.isEmpty();
+            if (!ok)
+                text.toLongLong(&ok);
+            if (!ok)
+                throw RegisterError(QStringLiteral("%1: büyük kütükteki iştirak grubu işareti \"%2\" bir sayı değil.")
+                                        .arg(pageName(db, st.getInt(0)), text));
+        }
+}
+
+} // namespace
+
+SmallRegisterBuilder::SmallRegisterBuilder(data::DataModule &dm) : m_dm(dm) {}
+
+bool SmallRegisterBuilder::arcGis() const { return m_arcGisSet ? m_arcGis : m_dm.state().arcGisImported; }
+
+SmallRegisterSummary SmallRegisterBuilder::build()
+{
+    db::Db &db = m_dm.db();
+    Progress &progress = m_dm.progress();
+    auto phase = [this](const char *name) {
+        if (m_hook)
+            m_hook(S(name));
+    };
+    const bool arcGisMode = arcGis();
+    SmallRegisterSummary sum;
+    ProgressScope scope(progress, S("KÜÇÜK TAPU SAYFALARI DÜZENLENİYOR"), 0);
+    commands::run(m_dm, S("Küçük Kütük Hazırla"), [&] {
+        phase("plan");
+        checkGroupMarks(db);
+        // The large pages in print order, without separators and blank pages.
+        std::vector<LargePage> large;
+        {
+            db::Statement st = db.prepare(QStringLiteral(
+                "SELECT B.ID, B.PARSEL_ID, (SELECT COUNT(*) FROM MALIK_B L WHERE L.KUTUK_ID = B.PARSEL_ID) "
+                "FROM KUTUK_B B WHERE B.SAYFA IS NOT NULL AND B.PARSEL_ID <> ?1 AND B.SAYFA <> 0 ORDER BY B.ID"));
+            st.bind(1, kBlankPage);
+            while (st.step())
+                large.push_back({st.getInt(0), st.getInt(1), st.getInt(2)});
+        }
+        auto pagesOf = [](const LargePage &p) {
+            return p.lines <= kLinesPerPage ? qint64(1) : (p.lines + kLinesPerPage - 1) / kLinesPerPage;
+        };
+
+        // A small continuation key must meet no parcel and no large page.
+        ContinuationKeys keys(kSmallContinuationOffset);
+        {
+            db::Statement st = db.prepare(QStringLiteral("SELECT ID FROM PARSEL UNION SELECT PARSEL_ID FROM KUTUK_B"));
+            while (st.step())
+                keys.reserve(st.getInt(0));
+        }
+        for (const LargePage &p : large)
+            for (qint64 k = 1; k < pagesOf(p); ++k)
+                keys.expect(p.key, k);
+
+        // Small pages written n, small volume F, last ID used N, as the small
+        // register has always counted them: a volume closes after every 100th
+        // small page, also in the middle of a large page's small pages.
+        std::vector<PlanRow> plan;
+        std::vector<qint64> chunkEnds;
+        qint64 n = 0, volume = 1, last = 0;
+        auto separator = [&](qint64 id) {
+            plan.push_back({id, kVolumeSeparator, 0, 1, 1, 0, Separator});
+            ++sum.separators;
+            ++volume;
+        };
+        for (const LargePage &p : large) {
+            qint64 h = last + 1;
+            ++n;
+            const qint64 pages = pagesOf(p);
+            for (qint64 k = 1; k <= pages; ++k) {
+                if (k > 1) {
+                    ++h;
+                    if (n % 100 == 0) {
+                        separator(h);
+                        ++h;
+                    }
+                    ++n;
+                }
+                plan.push_back({h, k == 1 ? p.key : keys.key(p.key, k - 1), p.id, k, pages, volume, Page});
+                ++sum.pages;
+            }
+            if (n % 100 == 0) {
+                separator(h + 1);
+                last = h + 1;
+            } else {
+                last = h;
+            }
+            if (last - (chunkEnds.empty() ? 0 : chunkEnds.back()) >= kChunkRows)
+                chunkEnds.push_back(last);
+        }
+        if (!arcGisMode) {
+            plan.push_back({last + 1, kBlankPage, 0, 1, 1, 0, Blank});
+            plan.push_back({last + 2, kBlankPage, 0, 1, 1, 0, Blank});
+            sum.blankRows = 2;
+            last += 2;
+        }
+        if (chunkEnds.empty() || chunkEnds.back() != last)
+            chunkEnds.push_back(last);
+        sum.volumes = int(volume);
+        sum.movedKeys = keys.moved();
+
+        db.executeScript(S(kPlanDdl));
+        {
+            db::Statement ins = db.prepare(QStringLiteral(
+                "INSERT INTO K_KUTUK_PLAN (ID, PARSEL_ID, KAYNAK, S, P, CILT, TUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+            for (const PlanRow &r : plan) {
+                ins.reset();
+                ins.bind(1, r.id).bind(2, r.key);
+                if (r.source)
+                    ins.bind(3, r.source);
+                else
+                    ins.bindNull(3);
+                ins.bind(4, r.page).bind(5, r.pages).bind(6, r.volume).bind(7, r.kind);
+                ins.exec();
+            }
+        }
+        db.execute(S(kPlanIndex));
+
+        phase("delete");
+        db.execute(QStringLiteral("DELETE FROM K_KUTUK"));
+        db.execute(QStringLiteral("DELETE FROM MALIK_K"));
+
+        progress.start(S("KÜÇÜK TAPU SAYFALARI DÜZENLENİYOR"), int(std::min<qint64>(last, INT_MAX)));
+        db::Statement pages = db.prepare(pagesSql());
+        db::Statement owners = db.prepare(ownersSql());
+        qint64 from = 1;
+        for (const qint64 to : chunkEnds) {
+            phase("pages");
+            pages.reset();
+            pages.bind(1, from).bind(2, to);
+            pages.exec();
+            phase("owners");
+            owners.reset();
+            owners.bind(1, from).bind(2, to);
+            sum.ownerLines += owners.exec();
+            for (qint64 k = from; k <= to; ++k)
+                progress.step();
+            if (progress.cancelled())
+                throw RegisterError(S("işlem iptal edildi"));
+            from = to + 1;
+        }
+
+        phase("link");
+        if (arcGisMode) {
+            // Each page linked to its own key, as the ArcGIS data expects.
+            db.execute(QStringLiteral("UPDATE K_KUTUK SET K_PARSEL_ID = PARSEL_ID"));
+        } else {
+            progress.start(S("KÜTÜK SAYFALARI DÜZENLENİYOR"), 1);
+            linkPages(db, PageTable::Small);
+            progress.step();
+        }
+        phase("check");
+        checkTextWidths(db, S("K_KUTUK"), S("PARSEL_ID"));
+        checkTextWidths(db, S("MALIK_K"), S("KUTUK_ID"));
+        db.execute(S(kPlanDrop));
+    });
+    m_summary = sum;
+    return sum;
+}
+
+bool SmallRegisterBuilder::run()
+{
+    Prompter &prompter = m_dm.prompter();
+    const QString failed = S("Küçük kütük hazırlanamadı: ");
+    const QString kept = S("\nÖnceki küçük kütük olduğu gibi duruyor.");
+    const bool arcGisMode = arcGis();
+    try {
+        build();
+    } catch (const RegisterError &e) {
+        prompter.warn(failed + e.message() + kept);
+        return false;
+    } catch (const db::DbError &e) {
+        prompter.warn(failed + e.engineText() + kept);
+        return false;
+    } catch (const std::exception &e) {
+        prompter.warn(failed + QString::fromUtf8(e.what()) + kept);
+        return false;
+    }
+    if (arcGisMode)
+        prompter.info(S("Arcgis için Küçük Kütük Hazırlandı"));
+    prompter.info(S("Küçük Kütük Tablosu Hazırlandı"));
+    return true;
+}
+
+} // namespace az::kutuk
