@@ -67,8 +67,10 @@ struct RegisterFixture : ::testing::Test {
 
     void owners(qint64 parcelId, int n)
     {
+        az::db::Transaction t(db());
         for (int i = 0; i < n; ++i)
             owner(parcelId, male);
+        t.commit();
     }
 
     // The example village of the register notes: parcel A (id 10) in volume 1

@@ -26,12 +26,14 @@ struct SmallRegister : RegisterFixture {
     // A large page written by hand, with lines owner lines.
     void largePage(qint64 id, qint64 key, qint64 sayfa, int lines)
     {
+        db::Transaction t(db());
         db().execute(S("INSERT INTO KUTUK_B (ID, PARSEL_ID, CILT, SAYFA, ADA, PARSEL, Ha, m, dm, NITELIK, NEVI, KOY, "
                        "EDINIM) VALUES (?, ?, 1, ?, 101, ?, '1', '2345', '67', 'Tarla', 'nevi', 'Kocadere', 'KADASTRO')"),
                      {id, key, sayfa, id});
         for (int i = 1; i <= lines; ++i)
             db().execute(S("INSERT INTO MALIK_B (KUTUK_ID, AD, PAY, MALIK) VALUES (?, ?, '1/2', ?)"),
                          {key, QStringLiteral("M%1").arg(i), QStringLiteral("Malik %1").arg(i)});
+        t.commit();
     }
     // ID|PARSEL_ID|CILT|M_SAYFA|MABAAT|K_PARSEL_ID of every small page row.
     QStringList pages()
@@ -99,8 +101,12 @@ TEST_F(SmallRegister, TenLinesToASmallPage)
 TEST_F(SmallRegister, SmallVolumesCloseAfterEveryHundredSmallPages)
 {
     // 101 pages of one line: page 100 closes volume 1, page 101 opens volume 2.
-    for (int i = 1; i <= 101; ++i)
-        largePage(i, 1000 + i, i, 1);
+    {
+        db::Transaction t(db());
+        for (int i = 1; i <= 101; ++i)
+            largePage(i, 1000 + i, i, 1);
+        t.commit();
+    }
     ASSERT_TRUE(build());
     EXPECT_EQ(pages().mid(98), (QStringList{S("99|1099|1|99|-|1098"), S("100|1100|1|100|-|1099"),
                                             S("101|99999|-|-|-|1100"), S("102|1101|2|101|-|99999"),
@@ -109,8 +115,12 @@ TEST_F(SmallRegister, SmallVolumesCloseAfterEveryHundredSmallPages)
 
 TEST_F(SmallRegister, AFifteenLinePageArrivingAsPageHundredIsSplitAcrossTheVolumes)
 {
-    for (int i = 1; i <= 99; ++i)
-        largePage(i, 1000 + i, i, 1);
+    {
+        db::Transaction t(db());
+        for (int i = 1; i <= 99; ++i)
+            largePage(i, 1000 + i, i, 1);
+        t.commit();
+    }
     largePage(100, 1100, 100, 15);
     largePage(101, 1101, 101, 1);
     ASSERT_TRUE(build());
@@ -123,8 +133,12 @@ TEST_F(SmallRegister, AFifteenLinePageArrivingAsPageHundredIsSplitAcrossTheVolum
 
 TEST_F(SmallRegister, ExactlyHundredPagesEndWithTheSeparatorThenTheTwoBlankRows)
 {
-    for (int i = 1; i <= 100; ++i)
-        largePage(i, 1000 + i, i, 1);
+    {
+        db::Transaction t(db());
+        for (int i = 1; i <= 100; ++i)
+            largePage(i, 1000 + i, i, 1);
+        t.commit();
+    }
     ASSERT_TRUE(build());
     EXPECT_EQ(pages().mid(99), (QStringList{S("100|1100|1|100|-|1099"), S("101|99999|-|-|-|1100"),
                                             S("102|66666|-|-|-|99999"), S("103|66666|-|-|-|66666")}));
