@@ -1,6 +1,7 @@
 #include "register/LargeRegisterBuilder.h"
 
 #include "base/Progress.h"
+#include "base/TurkishText.h"
 #include "base/Prompter.h"
 #include "commands/Command.h"
 #include "data/DataModule.h"
@@ -11,6 +12,7 @@
 #include "register/RegisterSupport.h"
 #include "register/RightsCopies.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -42,15 +44,26 @@ struct PlanRow {
     int kind;
 };
 
-// The page plan lives in a temporary table of the connection, so that the
-// page rows and owner lines are written by set-based statements joining it.
+// The layout is worked out here over narrow rows (ids, counts, group
+// numbers) and kept in two temporary tables of the connection: one row per
+// page (KUTUK_PLAN) and one per owner line in print order (MALIK_PLAN, with
+// its page key and joint-ownership markers). The page rows and owner lines
+// are then written by set-based statements joining them to the minutes.
 const char *const kPlanDdl = R"sql(
     DROP TABLE IF EXISTS temp.KUTUK_PLAN;
+    DROP TABLE IF EXISTS temp.MALIK_PLAN;
+    DROP TABLE IF EXISTS temp.CINSIYET_PLAN;
     CREATE TEMP TABLE KUTUK_PLAN (
         ID INTEGER PRIMARY KEY, PARSEL_ID INTEGER NOT NULL, KAYNAK INTEGER, S INTEGER, P INTEGER, TUR INTEGER);
+    CREATE TEMP TABLE CINSIYET_PLAN (CINSIYET VARCHAR(50) PRIMARY KEY, YAKINLIK VARCHAR(10));
+    CREATE TEMP TABLE MALIK_PLAN (
+        SIRA INTEGER PRIMARY KEY, KISI_ID INTEGER, PAY INTEGER, VIST_PAY INTEGER, KUTUK_ID INTEGER NOT NULL,
+        GRUP INTEGER, ILK INTEGER NOT NULL, ORTA INTEGER NOT NULL, SON INTEGER NOT NULL);
 )sql";
-const char *const kPlanIndex = "CREATE INDEX temp.KUTUK_PLAN_KAYNAK ON KUTUK_PLAN (KAYNAK, S)";
-const char *const kPlanDrop = "DROP TABLE IF EXISTS temp.KUTUK_PLAN";
+const char *const kPlanDrop =
+    "DROP TABLE IF EXISTS temp.KUTUK_PLAN; DROP TABLE IF EXISTS temp.MALIK_PLAN; DROP TABLE IF EXISTS temp.CINSIYET_PLAN;";
+// Owner lines written per statement.
+constexpr int kChunkLines = 5000;
 
 // Pages of the plan rows ?1 … ?2. Parcel columns on a parcel's first page,
 // identification columns on its further pages and on a lawsuit page, only
@@ -81,45 +94,186 @@ QString pagesSql()
         .arg(displayDateSql(QStringLiteral("P.TESCIL_TRH")));
 }
 
-// Owner lines of the parcels whose first page lies in the plan rows ?1 … ?2
-// (a chunk never splits a parcel). Every owner of the parcel is kept; the
-// line number within the parcel picks the page, the number within the group
-// the joint-ownership markers.
+// Owner lines ?1 … ?2 of MALIK_PLAN, with the person's names, the kinship
+// word of the person's sex and the share texts; an owner whose person, share,
+// group share or sex code is missing keeps the line with that text empty.
 QString ownersSql()
 {
-    const QString line = ownerLineSql({S("O.AD"), S("O.SOYAD"), S("O.BABAAD"), S("O.YAKINLIK"), S("O.PAY")});
+    const QString line = ownerLineSql({S("KS.AD"), S("KS.SOYAD"), S("KS.BABAAD"), S("C.YAKINLIK"), S("PY.ADI")});
     return QStringLiteral(
                "INSERT INTO MALIK_B (KUTUK_ID, AD, SOYAD, BABAAD, YAKINLIK, PAY, MALIK, NUF_KAY_YER, DOGUM_TRH, UYRUK, "
                "CINSIYET, HANEKUTUK, ISTGRUBU, ISTILK, ISTPAY, ISTSON) "
-               "SELECT K.PARSEL_ID, O.AD, O.SOYAD, O.BABAAD, O.YAKINLIK, O.PAY, %1, O.NUF_KAY_YER, O.DOGUM_TRH, "
-               "O.UYRUK, SUBSTR(TRIM(O.CINSIYET), 1, 1), "
-               "CASE WHEN COALESCE(O.HCILT, '') = '' AND COALESCE(O.HSAYFA, '') = '' THEN NULL "
-               "ELSE COALESCE(O.HCILT, '') || '/' || COALESCE(O.HSAYFA, '') END, "
-               "O.GRUP, "
-               "CASE WHEN O.GRUP IS NOT NULL AND O.GSIRA = 1 THEN CAST(O.GRUP AS VARCHAR(10)) END, "
-               "CASE WHEN O.GRUP IS NOT NULL AND O.GSIRA = (O.GSAYI + 1) / 2 THEN O.GRUPPAY END, "
-               "CASE WHEN O.GRUP IS NOT NULL AND O.GSIRA = O.GSAYI THEN CAST(O.GRUP AS VARCHAR(10)) END "
-               "FROM ("
-               "  SELECT M.PARSEL_ID, M.ID, KS.AD, KS.SOYAD, KS.BABAAD, "
-               "  (SELECT MIN(C.YAKINLIK) FROM KOD_CINSIYET C WHERE C.CINSIYET = KS.CINSIYET COLLATE TR_NOCASE) "
-               "    AS YAKINLIK, "
-               "  PY.ADI AS PAY, KS.NUF_KAY_YER, KS.DOGUM_TRH, KS.UYRUK, KS.CINSIYET, KS.CILT AS HCILT, "
-               "  KS.SAYFA AS HSAYFA, %3 AS GRUP, GP.ADI AS GRUPPAY, "
-               "  ROW_NUMBER() OVER (PARTITION BY M.PARSEL_ID ORDER BY COALESCE(M.ISTGRUBU, 0), M.ID) AS SIRA, "
-               "  ROW_NUMBER() OVER (PARTITION BY M.PARSEL_ID, %3 ORDER BY M.ID) AS GSIRA, "
-               "  COUNT(*) OVER (PARTITION BY M.PARSEL_ID, %3) AS GSAYI "
-               "  FROM KUTUK_PLAN F "
-               "  JOIN MALIK M ON M.PARSEL_ID = F.KAYNAK "
-               "  LEFT JOIN KISI KS ON KS.KISI_ID = M.KISI_ID "
-               "  LEFT JOIN KOD_PAY PY ON PY.ID = M.PAY "
-               "  LEFT JOIN KOD_PAY GP ON GP.ID = M.VIST_PAY "
-               "  WHERE F.TUR = 1 AND F.S = 1 AND F.ID BETWEEN ?1 AND ?2"
-               ") O "
-               "JOIN KUTUK_PLAN K ON K.KAYNAK = O.PARSEL_ID AND K.S = (O.SIRA - 1) / %2 + 1 AND K.TUR = 1 "
-               "ORDER BY K.ID, O.SIRA")
-        .arg(line)
-        .arg(kOwnersPerPage)
-        .arg(S("CASE WHEN M.ISTGRUBU > 0 THEN M.ISTGRUBU END"));
+               "SELECT L.KUTUK_ID, KS.AD, KS.SOYAD, KS.BABAAD, C.YAKINLIK, PY.ADI, %1, KS.NUF_KAY_YER, KS.DOGUM_TRH, "
+               "KS.UYRUK, SUBSTR(TRIM(KS.CINSIYET), 1, 1), "
+               "CASE WHEN COALESCE(KS.CILT, '') = '' AND COALESCE(KS.SAYFA, '') = '' THEN NULL "
+               "ELSE COALESCE(KS.CILT, '') || '/' || COALESCE(KS.SAYFA, '') END, "
+               "L.GRUP, "
+               "CASE WHEN L.ILK = 1 THEN CAST(L.GRUP AS VARCHAR(10)) END, "
+               "CASE WHEN L.ORTA = 1 THEN GP.ADI END, "
+               "CASE WHEN L.SON = 1 THEN CAST(L.GRUP AS VARCHAR(10)) END "
+               "FROM MALIK_PLAN L "
+               "LEFT JOIN KISI KS ON KS.KISI_ID = L.KISI_ID "
+               "LEFT JOIN KOD_PAY PY ON PY.ID = L.PAY "
+               "LEFT JOIN KOD_PAY GP ON GP.ID = L.VIST_PAY "
+               "LEFT JOIN CINSIYET_PLAN C ON C.CINSIYET = KS.CINSIYET "
+               "WHERE L.SIRA BETWEEN ?1 AND ?2 ORDER BY L.SIRA")
+        .arg(line);
+}
+
+// A nullable integer column of an owner row.
+struct Ref {
+    qint64 value = 0;
+    bool null = true;
+};
+
+// An owner row of the minutes: its person and share codes and its group, 0
+// outside any group.
+struct OwnerRow {
+    Ref person, share, groupShare;
+    qint64 group;
+};
+
+// One line of MALIK_PLAN.
+struct LineRow {
+    qint64 sira;
+    OwnerRow owner;
+    qint64 key;
+    int first, middle, last;
+};
+
+Ref refAt(const db::Statement &st, int col) { return st.isNull(col) ? Ref{} : Ref{st.getInt(col), false}; }
+
+void bindRef(db::Statement &st, int pos, const Ref &r)
+{
+    if (r.null)
+        st.bindNull(pos);
+    else
+        st.bind(pos, r.value);
+}
+
+// Writes MALIK_PLAN: the owner lines in print order (owners outside any
+// group first, then the groups by number, each in entry order; 30 to a page)
+// with the page key of each and the joint-ownership markers. The group
+// bracket counts the lines written, so every group is closed. Returns the
+// number of lines.
+qint64 planOwnerLines(db::Db &db, const std::vector<PlanRow> &plan)
+{
+    qint64 lines = 0;
+    QHash<qint64, std::size_t> firstPage;  // parcel id → index of its first plan row
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        if (plan[i].kind == ParcelPage && plan[i].page == 1)
+            firstPage.insert(plan[i].parcel, i);
+    // Lines go in 64 to a statement: there are as many as there are owners.
+    constexpr int kBatch = 64;
+    constexpr int kColumns = 9;
+    auto insertSql = [](int rows) {
+        QStringList values;
+        for (int r = 0; r < rows; ++r)
+            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        return QStringLiteral("INSERT INTO MALIK_PLAN (SIRA, KISI_ID, PAY, VIST_PAY, KUTUK_ID, GRUP, ILK, ORTA, "
+                              "SON) VALUES ")
+               + values.join(QLatin1Char(','));
+    };
+    db::Statement batch = db.prepare(insertSql(kBatch));
+    db::Statement single = db.prepare(insertSql(1));
+    std::vector<LineRow> pending;
+    pending.reserve(kBatch * 2);
+    auto write = [&](bool all) {
+        while (pending.size() >= std::size_t(kBatch) || (all && !pending.empty())) {
+            const bool full = pending.size() >= std::size_t(kBatch);
+            db::Statement &st = full ? batch : single;
+            const int rows = full ? kBatch : 1;
+            st.reset();
+            for (int r = 0; r < rows; ++r) {
+                const LineRow &l = pending[std::size_t(r)];
+                const int at = r * kColumns;
+                st.bind(at + 1, l.sira);
+                bindRef(st, at + 2, l.owner.person);
+                bindRef(st, at + 3, l.owner.share);
+                bindRef(st, at + 4, l.owner.groupShare);
+                st.bind(at + 5, l.key);
+                if (l.owner.group > 0)
+                    st.bind(at + 6, l.owner.group);
+                else
+                    st.bindNull(at + 6);
+                st.bind(at + 7, l.first).bind(at + 8, l.middle).bind(at + 9, l.last);
+            }
+            st.exec();
+            pending.erase(pending.begin(), pending.begin() + rows);
+        }
+    };
+    std::vector<OwnerRow> owners;
+    QHash<qint64, qint64> groupSize;
+    auto flush = [&](qint64 parcelId) {
+        if (owners.empty())
+            return;
+        const std::size_t first = firstPage.value(parcelId);
+        // Owners outside any group first, then the groups by number; entry order within each.
+        std::stable_sort(owners.begin(), owners.end(), [](const OwnerRow &a, const OwnerRow &b) {
+            return std::max<qint64>(a.group, 0) < std::max<qint64>(b.group, 0);
+        });
+        groupSize.clear();
+        for (const OwnerRow &o : owners)
+            if (o.group > 0)
+                ++groupSize[o.group];
+        qint64 seen = 0, lastGroup = 0;
+        for (std::size_t k = 0; k < owners.size(); ++k) {
+            const OwnerRow &o = owners[k];
+            const std::size_t page = first + k / kOwnersPerPage;
+            if (page >= plan.size() || plan[page].parcel != parcelId)
+                throw RegisterError(S("Malik sayısı hazırlık sırasında değişti; kütük yeniden hazırlanmalı."));
+            LineRow row{++lines, o, plan[page].key, 0, 0, 0};
+            if (o.group > 0) {
+                seen = o.group == lastGroup ? seen + 1 : 1;
+                lastGroup = o.group;
+                const qint64 size = groupSize.value(o.group);
+                row.first = seen == 1;
+                row.middle = seen == (size + 1) / 2;
+                row.last = seen == size;
+            }
+            pending.push_back(row);
+        }
+        owners.clear();
+        write(false);
+    };
+    db::Statement st = db.prepare(QStringLiteral(
+        "SELECT M.PARSEL_ID, M.KISI_ID, M.PAY, M.VIST_PAY, COALESCE(M.ISTGRUBU, 0) FROM KUTUK_PLAN F "
+        "JOIN MALIK M ON M.PARSEL_ID = F.KAYNAK WHERE F.TUR = 1 AND F.S = 1 ORDER BY F.ID, M.ID"));
+    qint64 current = 0;
+    while (st.step()) {
+        const qint64 parcelId = st.getInt(0);
+        if (parcelId != current) {
+            flush(current);
+            current = parcelId;
+        }
+        owners.push_back({refAt(st, 1), refAt(st, 2), refAt(st, 3), st.getInt(4)});
+    }
+    flush(current);
+    write(true);
+    return lines;
+}
+
+// Writes CINSIYET_PLAN: the kinship word of every sex code the persons use,
+// the code matched as the old engine matched it (without regard to case); one
+// word per code.
+void planKinshipWords(db::Db &db)
+{
+    QList<QPair<QString, QString>> words;
+    db::Statement codes = db.prepare(QStringLiteral("SELECT CINSIYET, YAKINLIK FROM KOD_CINSIYET ORDER BY CINSIYET"));
+    while (codes.step())
+        words.append({codes.getText(0), codes.getText(1)});
+    db::Statement ins = db.prepare(QStringLiteral("INSERT INTO CINSIYET_PLAN (CINSIYET, YAKINLIK) VALUES (?1, ?2)"));
+    db::Statement used = db.prepare(QStringLiteral("SELECT DISTINCT CINSIYET FROM KISI WHERE CINSIYET IS NOT NULL"));
+    while (used.step()) {
+        const QString code = used.getText(0);
+        for (const auto &[key, word] : words)
+            if (text::equalsNoCase(key, code)) {
+                ins.reset();
+                ins.bind(1, code).bind(2, word);
+                ins.exec();
+                break;
+            }
+    }
 }
 
 } // namespace
@@ -183,7 +337,6 @@ LargeRegisterSummary LargeRegisterBuilder::build()
                 keys.expect(p.id, s - 1);
 
         std::vector<PlanRow> plan;
-        std::vector<qint64> chunkEnds;  // last plan ID of each chunk; chunks end between parcels
         plan.reserve(parcels.size() + parcels.size() / 4);
         qint64 n = 0;
         for (std::size_t i = 0; i < parcels.size(); ++i) {
@@ -201,8 +354,6 @@ LargeRegisterSummary LargeRegisterBuilder::build()
                 plan.push_back({++n, kVolumeSeparator, 0, 1, 1, Separator});
                 ++sum.separators;
             }
-            if (n - (chunkEnds.empty() ? 0 : chunkEnds.back()) >= kChunkRows || i + 1 == parcels.size())
-                chunkEnds.push_back(n);
         }
         sum.pages = int(plan.size()) - sum.separators;
         sum.movedKeys = keys.moved();
@@ -222,7 +373,9 @@ LargeRegisterSummary LargeRegisterBuilder::build()
                 ins.exec();
             }
         }
-        db.execute(S(kPlanIndex));
+
+        const qint64 lines = planOwnerLines(db, plan);
+        planKinshipWords(db);
 
         // The work area's names go on every page.
         QVariant village, quarter;
@@ -238,24 +391,30 @@ LargeRegisterSummary LargeRegisterBuilder::build()
         db.execute(QStringLiteral("DELETE FROM KUTUK_B"));
         db.execute(QStringLiteral("DELETE FROM MALIK_B"));
 
-        progress.start(S("BÜYÜK TAPU SAYFALARI DÜZENLENİYOR"), int(std::min<qint64>(n, INT_MAX)));
-        db::Statement pages = db.prepare(pagesSql());
-        db::Statement owners = db.prepare(ownersSql());
-        qint64 from = 1;
-        for (const qint64 to : chunkEnds) {
-            phase("pages");
-            pages.reset();
-            pages.bind(1, from).bind(2, to).bind(3, village).bind(4, quarter);
-            pages.exec();
-            phase("owners");
-            owners.reset();
-            owners.bind(1, from).bind(2, to);
-            sum.ownerLines += owners.exec();
-            for (qint64 k = from; k <= to; ++k)
+        progress.start(S("BÜYÜK TAPU SAYFALARI DÜZENLENİYOR"), int(std::min<qint64>(n + lines, INT_MAX)));
+        auto stepBy = [&](qint64 k) {
+            while (k-- > 0)
                 progress.step();
             if (progress.cancelled())
                 throw RegisterError(S("işlem iptal edildi"));
-            from = to + 1;
+        };
+        phase("pages");
+        db::Statement pages = db.prepare(pagesSql());
+        for (qint64 from = 1; from <= n; from += kChunkRows) {
+            const qint64 to = std::min<qint64>(n, from + kChunkRows - 1);
+            pages.reset();
+            pages.bind(1, from).bind(2, to).bind(3, village).bind(4, quarter);
+            pages.exec();
+            stepBy(to - from + 1);
+        }
+        phase("owners");
+        db::Statement ownerLines = db.prepare(ownersSql());
+        for (qint64 from = 1; from <= lines; from += kChunkLines) {
+            const qint64 to = std::min<qint64>(lines, from + kChunkLines - 1);
+            ownerLines.reset();
+            ownerLines.bind(1, from).bind(2, to);
+            sum.ownerLines += ownerLines.exec();
+            stepBy(to - from + 1);
         }
 
         phase("copies");
@@ -267,9 +426,11 @@ LargeRegisterSummary LargeRegisterBuilder::build()
         linkPages(db, PageTable::Large);
         progress.step();
         phase("check");
-        checkTextWidths(db, S("KUTUK_B"), S("PARSEL_ID"));
-        checkTextWidths(db, S("MALIK_B"), S("KUTUK_ID"));
-        db.execute(S(kPlanDrop));
+        // The texts composed here or taken from columns wider than the register's.
+        checkTextWidths(db, S("KUTUK_B"), S("PARSEL_ID"), {S("EDN_TRH")});
+        checkTextWidths(db, S("MALIK_B"), S("KUTUK_ID"),
+                        {S("MALIK"), S("HANEKUTUK"), S("DOGUM_TRH"), S("ISTPAY"), S("YAKINLIK")});
+        db.executeScript(S(kPlanDrop));
     });
     m_summary = sum;
     return sum;

@@ -7,16 +7,17 @@ namespace az::kutuk {
 namespace {
 
 // The trimmed text of a part, '' for NULL.
-QString trimmed(const QString &x) { return QStringLiteral("TRIM(COALESCE(%1, ''))").arg(x); }
+QString trimmed(const QString &x) { return QStringLiteral("COALESCE(TRIM(%1), '')").arg(x); }
 
-// A blank and the trimmed part, or nothing when the part is empty.
+// A blank and the trimmed part, or nothing when the part is empty (a NULL
+// part fails the comparison and gives nothing as well).
 QString spaced(const QString &x)
 {
-    return QStringLiteral("CASE WHEN %1 = '' THEN '' ELSE ' ' || %1 END").arg(trimmed(x));
+    return QStringLiteral("CASE WHEN TRIM(%1) <> '' THEN ' ' || TRIM(%1) ELSE '' END").arg(x);
 }
 
 // Empty, or a single full stop standing for "none".
-QString emptyOrDot(const QString &x) { return QStringLiteral("%1 IN ('', '.')").arg(trimmed(x)); }
+QString emptyOrDot(const QString &x) { return QStringLiteral("COALESCE(TRIM(%1), '') IN ('', '.')").arg(x); }
 
 } // namespace
 

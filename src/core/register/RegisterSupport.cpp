@@ -54,13 +54,15 @@ QString columnWords(const QString &column)
 
 } // namespace
 
-void checkTextWidths(db::Db &db, const QString &table, const QString &keyColumn)
+void checkTextWidths(db::Db &db, const QString &table, const QString &keyColumn, const QStringList &columns)
 {
     static const QRegularExpression width(QStringLiteral(R"(^\s*(?:VAR)?CHAR\s*\(\s*(\d+)\s*\)\s*$)"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList conditions, names;
     QList<int> widths;
     for (const db::ColumnInfo &c : db.columns(table)) {
+        if (!columns.contains(c.name, Qt::CaseInsensitive))
+            continue;
         const QRegularExpressionMatch m = width.match(c.declaredType);
         if (!m.hasMatch())
             continue;

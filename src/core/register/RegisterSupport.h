@@ -32,9 +32,10 @@ QString pageName(db::Db &db, qint64 key);
 QString displayDateSql(const QString &column);
 
 // Refuses (RegisterError) the first row of the page or owner-line table whose
-// text does not fit the width its column declares (VARCHAR(n), CHAR(n)):
-// a register line must never be cut short. keyColumn names the column that
-// holds the page key (PARSEL_ID of a page table, KUTUK_ID of an owner table).
-void checkTextWidths(db::Db &db, const QString &table, const QString &keyColumn);
+// text in one of the given columns does not fit the width the column declares
+// (VARCHAR(n), CHAR(n)): a register line is never cut short. The builders
+// name the columns they compose or fill from wider sources. keyColumn holds
+// the page key (PARSEL_ID of a page table, KUTUK_ID of an owner table).
+void checkTextWidths(db::Db &db, const QString &table, const QString &keyColumn, const QStringList &columns);
 
 } // namespace az::kutuk

@@ -257,8 +257,8 @@ SmallRegisterSummary SmallRegisterBuilder::build()
             progress.step();
         }
         phase("check");
-        checkTextWidths(db, S("K_KUTUK"), S("PARSEL_ID"));
-        checkTextWidths(db, S("MALIK_K"), S("KUTUK_ID"));
+        // The page texts composed here (the owner lines are copied from columns as wide).
+        checkTextWidths(db, S("K_KUTUK"), S("PARSEL_ID"), {S("M_SAYFA"), S("MABAAT")});
         db.execute(S(kPlanDrop));
     });
     m_summary = sum;
