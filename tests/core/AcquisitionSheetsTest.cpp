@@ -54,7 +54,7 @@ TEST(AcquisitionSheets, CutAtDisplayLinesKeepingHardBreaks)
         EXPECT_EQ(sheets.join(QLatin1Char('\n')), text) << c.lines;
         EXPECT_EQ(lineCounts(splitSheets(text, hardLines(text), kCommissionSheets)), c.commission) << c.lines;
     }
-    EXPECT_EQ(splitSheets(numberedLines(64), hardLines(numberedLines(64))).value(1), S("satır 63"));
+    EXPECT_EQ(splitSheets(numberedLines(64), hardLines(numberedLines(64)), kMinutesSheets).value(1), S("satır 63"));
 }
 
 TEST(AcquisitionSheets, WrapFunctionDecidesTheLines)
@@ -75,7 +75,8 @@ TEST(AcquisitionSheets, WrapFunctionDecidesTheLines)
         QStringList lines;
     };
     const Case cases[] = {
-        {S("aa bb cc"), 5, {S("aa "), S("bb cc")}},
+        {S("aa bb cc"), 5, {S("aa bb "), S("cc")}},
+        {S("aa bb cc"), 4, {S("aa "), S("bb "), S("cc")}},
         {S("aaaaaaa bb"), 5, {S("aaaaa"), S("aa bb")}},
         {S("aa\n\nbb"), 5, {S("aa"), S(""), S("bb")}},
         {S("aaaaa   bb"), 5, {S("aaaaa   "), S("bb")}},

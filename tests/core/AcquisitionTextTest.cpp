@@ -251,9 +251,9 @@ TEST_F(AcquisitionFixture, UnsafeTemplateContentIsNeverLoaded)
     const QString path = QDir(folder).filePath(S("Tapu_Adına.rtf"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi Ba\\'fe $PARSEL.ADA{\\object\\objemb{\\*\\objdata 01050000SECRETOBJ}}"
+    f.write("{\\rtf1\\ansi\\ansicpg1254 Ba\\'fe $PARSEL.ADA{\\object\\objemb{\\*\\objdata 01050000SECRETOBJ}}"
             "{\\pict\\pngblip 89504e47SECRETPIC}"
-            "{\\field{\\*\\fldinst HYPERLINK \"http://example.invalid/x\"}{\\fldrslt bağlantı}} son}");
+            " {\\field{\\*\\fldinst HYPERLINK \"http://example.invalid/x\"}{\\fldrslt ba\\'f0lant\\'fd}} son}");
     f.close();
     const qint64 p = parcel(800, 1, 1, 1);
     const QString text = composed(p);
@@ -329,7 +329,8 @@ TEST_F(AcquisitionFixture, ShippedTemplatesLeaveNoPlaceholder)
         const auto m = placeholder.match(r.text);
         EXPECT_FALSE(m.hasMatch()) << file.toStdString() << ": " << m.captured().toStdString();
         EXPECT_FALSE(r.text.contains(kNotEntered)) << file.toStdString() << "\n" << r.text.toStdString();
-        EXPECT_TRUE(r.text.contains(S("Ali Kaya"))) << file.toStdString();
+        if (!file.contains(S("Hazine")) && !file.contains(S("Mera")))  // the state's and the village's land
+            EXPECT_TRUE(r.text.contains(S("Ali Kaya"))) << file.toStdString();
     }
     EXPECT_EQ(files, 4 * 7 + 1 + 3);
 }

@@ -42,25 +42,29 @@ QList<DisplayLine> wrapColumns(const QString &text, int columns)
         qsizetype pos = hard.start;
         const qsizetype end = hard.start + hard.length;
         do {
-            if (end - pos <= columns) {
+            // The rest fits when its text, less the blanks it ends with, does.
+            qsizetype trimmed = end;
+            while (trimmed > pos && isBlank(text[trimmed - 1]))
+                --trimmed;
+            if (trimmed - pos <= columns) {
                 lines.append({pos, end - pos});
                 break;
             }
-            // The last word start within the line: a character after a blank.
+            // The last word start whose preceding words fit; the blanks after
+            // a word stay on its line (they may run past the last column).
             qsizetype brk = -1;
-            for (qsizetype i = pos + columns; i > pos; --i)
-                if (isBlank(text[i - 1]) && !isBlank(text[i])) {
-                    brk = i;
+            for (qsizetype i = pos + 1; i < end; ++i) {
+                if (!isBlank(text[i - 1]) || isBlank(text[i]))
+                    continue;
+                qsizetype j = i;
+                while (j > pos && isBlank(text[j - 1]))
+                    --j;
+                if (j - pos > columns)
                     break;
-                }
-            if (brk < 0) {
-                // No blank to break at: blanks that run past the line end stay
-                // on it; a word longer than the line is cut where the line ends.
-                qsizetype i = pos + columns;
-                while (i < end && isBlank(text[i]))
-                    ++i;
-                brk = i > pos + columns ? i : pos + columns;
+                brk = i;
             }
+            if (brk < 0)
+                brk = pos + columns;  // a word longer than a line is cut where the line ends
             lines.append({pos, brk - pos});
             pos = brk;
         } while (pos < end);

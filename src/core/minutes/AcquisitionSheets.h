@@ -27,9 +27,10 @@ inline constexpr int kEditorColumns = 110;
 
 // One display line per hard line (no wrapping).
 QList<DisplayLine> hardLines(const QString &text);
-// Lines wrapped at a fixed number of columns at word boundaries, as a
-// fixed-column editor wraps them: blanks stay at the end of the line they
-// follow, a word longer than a line is broken where the line ends.
+// Lines wrapped at a fixed number of columns at word boundaries, as the
+// fixed-column editor wraps them: a line holds the words that fit in the
+// columns, the blanks after its last word hang past the end, and a word
+// longer than a line is broken where the line ends.
 QList<DisplayLine> wrapColumns(const QString &text, int columns = kEditorColumns);
 
 struct SheetLimits {

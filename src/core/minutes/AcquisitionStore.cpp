@@ -59,6 +59,7 @@ StoredRows writeAcquisitionRows(db::Db &db, qint64 parcelId, const QString &text
         ins.bind(2, out.text);
         ins.bind(3, row);
         ins.exec();
+        ins.reset();
     }
     return out;
 }
@@ -126,6 +127,7 @@ StoredRows saveCommissionText(data::DataModule &dm, qint64 parcelId, const QStri
             ins.bind(2, row);
             ins.bind(3, rich);
             ins.exec();
+            ins.reset();
         }
     });
     return out;
