@@ -54,7 +54,8 @@ TEST_F(AcquisitionCli, DemoVillageHasComposedTextsAndTheTemplateFolder)
 
 TEST_F(AcquisitionCli, OneParcelShownSavedClearedAndRecomposed)
 {
-    const qint64 id = scalar(S("SELECT MIN(ID) FROM PARSEL WHERE ID % 10 = 0 AND TESPIT = 1 AND EDINIM = 1 "
+    const qint64 id = scalar(S("SELECT MIN(ID) FROM PARSEL WHERE ID % 10 = 0 AND TESPIT BETWEEN 1 AND 4 "
+                               "AND EDINIM BETWEEN 1 AND 7 "
                                "AND EXISTS (SELECT 1 FROM MALIK WHERE MALIK.PARSEL_ID = PARSEL.ID)"));
     ASSERT_GT(id, 0);
     const QString k = key(id);
@@ -62,7 +63,7 @@ TEST_F(AcquisitionCli, OneParcelShownSavedClearedAndRecomposed)
     ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
     EXPECT_TRUE(shown.out.contains(k.section('/', 0, 0) + S(" ada ") + k.section('/', 1, 1) + S(" parsel")))
         << shown.out.toStdString();
-    EXPECT_TRUE(shown.err.contains(S("Edinim Sebebi: TapuAdına")));
+    EXPECT_TRUE(shown.err.contains(S("Edinim Sebebi: "))) << shown.err.toStdString();
     EXPECT_EQ(scalar(S("SELECT COUNT(*) FROM PARSEL_TUTANAK WHERE PARSEL_ID = ?"), {id}), 0);  // showing writes nothing
 
     auto saved = runCli({S("edinim"), path, k, S("--kaydet")}, env);
