@@ -20,9 +20,8 @@ INTRO = ("$PARSEL.ADA ada $PARSEL.PARSEL parsel sayılı, $PARSEL.NITELIK niteli
 DETERMINATION = {
     "Tapu": [
         INTRO + "$TAPU.MEVKII mevkiinde bulunan, $TAPU.TARIHI tarih ve $TAPU.SIRA_NO sıra numarası ile "
-        "$ZABIT_CILT cilt $ZABIT_SAYFA sayfada (çalışma defterinin $CALISMA_CILT cilt $CALISMA_SAYFA "
-        "sayfasında) $TAPU.MALIKLERI adına kayıtlı, kayıt miktarı $TAPU.KAYITMIKTARI m² olan tapu "
-        "kaydının uygulanması sonucu oluşmuştur.",
+        "$ZABIT_CILT cilt $ZABIT_SAYFA sayfada $TAPU.MALIKLERI adına kayıtlı, kayıt miktarı "
+        "$TAPU.KAYITMIKTARI olan tapu kaydının uygulanması sonucu oluşmuştur.",
         "Tapu kaydı mahallinde bilirkişiler ve komşu parsel malikleri huzurunda uygulanmış; kaydın "
         "sınırlarının parsele uyduğu, kayıt miktarının kapsamında kalındığı anlaşılmıştır.",
     ],

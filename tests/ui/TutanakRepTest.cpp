@@ -165,7 +165,13 @@ TEST_F(TutanakRepFixture, SaveCountsTheEditorsOwnLines)
     for (int i = 0; i < 40; ++i)
         paras << S("Taşınmazın mahallinde yapılan incelemesinde bilirkişi ve komşu parsel maliklerinin beyanları "
                    "alınmış, toplanan bilgi ve belgeler değerlendirilmiştir; paragraf %1.").arg(i);
+    // A word that runs over the 110th column moves to the next line whole.
+    paras << S("101 ada 1 parsel sayılı, Kargir ev ve bahçesi nitelikli taşınmaz Köy İçi mevkiinde bulunan, "
+               "08/09/1995 tarih ve 31 sıra numarası ile 30 cilt 13 sayfada.");
     s->plainEditor()->setPlainText(paras.join(QLatin1Char('\n')));
+    const QList<minutes::DisplayLine> last = s->editorLines(s->plainEditor()->toPlainText()).mid(80, 2);
+    ASSERT_EQ(last.size(), 2);
+    EXPECT_TRUE(s->plainEditor()->toPlainText().mid(last[0].start, last[0].length).endsWith(S(" tarih ")));
     aztest::find<QCheckBox>(s, S("GRVEKLE"))->click();
     EXPECT_TRUE(minutes::officialsNamesSetting());
     ASSERT_TRUE(s->save());

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace az::ui {
 
 namespace {
@@ -186,8 +188,15 @@ QWidget *TutanakRepScreen::buildAcquisitionTab()
     mono.setFixedPitch(true);
     m_edinim->setFont(mono);
     m_edinim->document()->setDefaultFont(mono);
-    m_edinim->setLineWrapMode(QTextEdit::FixedColumnWidth);
-    m_edinim->setLineWrapColumnOrWidth(minutes::kEditorColumns);
+    // Wrapped at word boundaries at the width of 110 characters of the
+    // fixed-pitch font, whatever the window's width. (The fixed-column mode of
+    // the editor would cut a word that runs over the last column in two.)
+    const QFontMetricsF fmf(mono);
+    const qreal margin = m_edinim->document()->documentMargin();
+    m_edinim->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_edinim->setLineWrapColumnOrWidth(
+        int(std::ceil(fmf.horizontalAdvance(QString(minutes::kEditorColumns, QLatin1Char('M')))
+                      + fmf.horizontalAdvance(QLatin1Char('M')) / 2 + 2 * margin)));
     const QFontMetrics fm(mono);
     m_edinim->setMinimumWidth(fm.horizontalAdvance(QString(minutes::kEditorColumns + 2, QLatin1Char('M')))
                               + 2 * int(m_edinim->document()->documentMargin()) + 30);
