@@ -12,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "widgets/ProgressPanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -268,6 +269,35 @@ TEST_F(TutanakRepFixture, ActiveDocumentWithoutAktifRtfSaysSo)
     EXPECT_TRUE(answers.texts.contains(S("AKTİF Doküman oluşturulmamış!!!")));
     EXPECT_TRUE(s->plainEditor()->toPlainText().isEmpty());
     dm->state().activeDocument = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TutanakRepFixture, F9SavesAndClosesAndTheFormatMenuWorksOnTheCommissionText)
+{
+    auto *s = openScreen();
+    ASSERT_TRUE(s);
+    aztest::find<QCheckBox>(s, S("Kom"))->click();
+    QTextEdit *ed = s->commissionEditor();
+    ed->setPlainText(S("Komisyon kararı"));
+    ed->selectAll();
+    for (const char *name : {"KomOrta", "KomMadde"})
+        aztest::find<QAction>(s, S(name))->trigger();
+    const QTextBlock b = ed->document()->begin();
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_TRUE(b.textList());
+    for (const char *name : {"KomKes", "KomKopyala", "KomYapistir", "KomYaziTipi", "KomSola", "KomSaga", "KomIkiYana",
+                             "KomGirintiArtir", "KomGirintiAzalt", "KomSekmeler", "KomBul", "KomDegistir"})
+        EXPECT_TRUE(aztest::find<QAction>(s, S(name))) << name;
+
+    QPointer<ui::TutanakRepScreen> guard(s);
+    aztest::find<QAction>(s, S("EdinimKayit"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(rows(1, "KOMISYON_T", "KOMISYON"), QStringList{S("Komisyon kararı")});
+    EXPECT_TRUE(rows(1).isEmpty());  // commission mode stores the commission text only
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
 }
 
 } // namespace
