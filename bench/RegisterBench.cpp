@@ -112,6 +112,29 @@ Timing bareFromMinutes(db::Db &db, qint64 *rows)
     });
 }
 
+// The small register's rows written straight from the large register by one
+// INSERT … SELECT per table, without any layout: a small page per large page
+// (separators and blank pages left out) and every owner line copied.
+Timing bareFromLarge(db::Db &db, qint64 *rows)
+{
+    return measure([&] {
+        db::Transaction tr(db);
+        db.execute(S("DELETE FROM K_KUTUK"));
+        db.execute(S("DELETE FROM MALIK_K"));
+        *rows = db.execute(S(
+            "INSERT INTO K_KUTUK (ID, PARSEL_ID, CILT, SAYFA, ADA, PARSEL, PAFTA, Ha, m, dm, MEVKII, NITELIK, NEVI, "
+            "M_SAYFA, MABAAT, KOY, MAH, EDN_TRH, EDINIM, SOKAK) "
+            "SELECT B.ID, B.PARSEL_ID, B.CILT, B.SAYFA, B.ADA, B.PARSEL, B.PAFTA, B.Ha, B.m, B.dm, B.MEVKII, B.NITELIK, "
+            "B.NEVI, CAST(B.SAYFA AS VARCHAR(20)), CAST(B.MABAAT AS VARCHAR(20)), B.KOY, B.MAH, B.EDN_TRH, B.EDINIM, "
+            "B.SOKAK FROM KUTUK_B B WHERE B.SAYFA IS NOT NULL AND B.PARSEL_ID <> 66666 AND B.SAYFA <> 0 ORDER BY B.ID"));
+        *rows += db.execute(S(
+            "INSERT INTO MALIK_K (KUTUK_ID, AD, SOYAD, BABAAD, YAKINLIK, PAY, MALIK, ISTGRUBU, ISTPAY, ISTILK, ISTSON) "
+            "SELECT L.KUTUK_ID, L.AD, L.SOYAD, L.BABAAD, L.YAKINLIK, L.PAY, L.MALIK, L.ISTGRUBU, L.ISTPAY, "
+            "CAST(L.ISTILK AS INTEGER), CAST(L.ISTSON AS INTEGER) FROM MALIK_B L ORDER BY L.KUTUK_ID, L.ID"));
+        tr.commit();
+    });
+}
+
 void reportPair(const QString &name, qint64 parcels, const Timing &build, qint64 rows, const Timing &bare,
                 qint64 bareRows)
 {
@@ -163,13 +186,18 @@ void smallOp(BenchContext &c)
     const qint64 rows = count(dm.db(), "SELECT COUNT(*) FROM K_KUTUK") + count(dm.db(), "SELECT COUNT(*) FROM MALIK_K");
     report(QStringLiteral("register-small (%1 pages, %2 lines)").arg(s.pages).arg(s.ownerLines), c.parcels, first.wall,
            rows);
-    qint64 bareRows = 0;
-    Timing bare, again;
+    qint64 bareRows = 0, largeRows = 0;
+    Timing bare, fromLarge, again;
     for (int i = 0; i < kRepeats; ++i) {
         bare = fastest(bare, bareCopy(dm.db(), S("K_KUTUK"), S("MALIK_K"), &bareRows));
+        fromLarge = fastest(fromLarge, bareFromLarge(dm.db(), &largeRows));
         again = fastest(again, measure([&] { b.build(); }));
     }
     reportPair(S("register-small again"), c.parcels, again, rows, bare, bareRows);
+    report(QStringLiteral("register-small bare insert-select from the large register (x%1 wall, x%2 cpu)")
+               .arg(again.wall / fromLarge.wall, 0, 'f', 2)
+               .arg(again.cpu / fromLarge.cpu, 0, 'f', 2),
+           c.parcels, fromLarge.wall, largeRows);
 }
 
 const BenchRegistration regs[] = {

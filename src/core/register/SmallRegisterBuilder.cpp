@@ -73,25 +73,45 @@ QString groupNumber(const char *column)
         .arg(S(column));
 }
 
-// Owner lines of the large pages whose first small page lies in ?1 … ?2; the
-// line's number on its large page picks the small page.
-QString ownersSql()
+// The columns every owner-line copy writes, and what it writes into them.
+QString ownerColumns()
 {
-    return QStringLiteral(
-               "INSERT INTO MALIK_K (KUTUK_ID, AD, SOYAD, BABAAD, YAKINLIK, PAY, MALIK, ISTGRUBU, ISTPAY, ISTILK, ISTSON) "
-               "SELECT K.PARSEL_ID, O.AD, O.SOYAD, O.BABAAD, O.YAKINLIK, O.PAY, O.MALIK, O.ISTGRUBU, O.ISTPAY, %1, %2 "
-               "FROM ("
-               "  SELECT F.KAYNAK, L.ID, L.AD, L.SOYAD, L.BABAAD, L.YAKINLIK, L.PAY, L.MALIK, L.ISTGRUBU, L.ISTPAY, "
-               "  L.ISTILK, L.ISTSON, ROW_NUMBER() OVER (PARTITION BY F.ID ORDER BY L.ID) AS SIRA "
-               "  FROM K_KUTUK_PLAN F "
-               "  JOIN KUTUK_B B ON B.ID = F.KAYNAK "
-               "  JOIN MALIK_B L ON L.KUTUK_ID = B.PARSEL_ID "
-               "  WHERE F.TUR = 1 AND F.S = 1 AND F.ID BETWEEN ?1 AND ?2"
-               ") O "
-               "JOIN K_KUTUK_PLAN K ON K.KAYNAK = O.KAYNAK AND K.S = (O.SIRA - 1) / %3 + 1 AND K.TUR = 1 "
-               "ORDER BY K.ID, O.SIRA")
-        .arg(groupNumber("ISTILK"), groupNumber("ISTSON"))
-        .arg(kLinesPerPage);
+    return QStringLiteral("INSERT INTO MALIK_K (KUTUK_ID, AD, SOYAD, BABAAD, YAKINLIK, PAY, MALIK, ISTGRUBU, ISTPAY, "
+                          "ISTILK, ISTSON) ");
+}
+QString ownerValues(const QString &key)
+{
+    return QStringLiteral("SELECT %1, O.AD, O.SOYAD, O.BABAAD, O.YAKINLIK, O.PAY, O.MALIK, O.ISTGRUBU, O.ISTPAY, %2, %3 ")
+        .arg(key, groupNumber("ISTILK"), groupNumber("ISTSON"));
+}
+
+// Owner lines of the large pages in ?1 … ?2 that fit one small page: copied
+// whole under the same key, in the large lines' order.
+QString wholePageOwnersSql()
+{
+    return ownerColumns() + ownerValues(S("F.PARSEL_ID"))
+           + S("FROM K_KUTUK_PLAN F "
+               "JOIN KUTUK_B B ON B.ID = F.KAYNAK "
+               "JOIN MALIK_B O ON O.KUTUK_ID = B.PARSEL_ID "
+               "WHERE F.TUR = 1 AND F.P = 1 AND F.ID BETWEEN ?1 AND ?2 ORDER BY F.ID, O.ID");
+}
+
+// Owner lines of the large pages in ?1 … ?2 that take several small pages:
+// the line's number on its large page picks the small page.
+QString splitPageOwnersSql()
+{
+    return ownerColumns() + ownerValues(S("K.PARSEL_ID"))
+           + QStringLiteral("FROM ("
+                            "  SELECT F.KAYNAK, L.ID, L.AD, L.SOYAD, L.BABAAD, L.YAKINLIK, L.PAY, L.MALIK, L.ISTGRUBU, "
+                            "  L.ISTPAY, L.ISTILK, L.ISTSON, ROW_NUMBER() OVER (PARTITION BY F.ID ORDER BY L.ID) AS SIRA "
+                            "  FROM K_KUTUK_PLAN F "
+                            "  JOIN KUTUK_B B ON B.ID = F.KAYNAK "
+                            "  JOIN MALIK_B L ON L.KUTUK_ID = B.PARSEL_ID "
+                            "  WHERE F.TUR = 1 AND F.S = 1 AND F.P > 1 AND F.ID BETWEEN ?1 AND ?2"
+                            ") O "
+                            "JOIN K_KUTUK_PLAN K ON K.KAYNAK = O.KAYNAK AND K.S = (O.SIRA - 1) / %1 + 1 AND K.TUR = 1 "
+                            "ORDER BY K.ID, O.SIRA")
+                 .arg(kLinesPerPage);
 }
 
 // MALIK_K keeps the group markers as numbers: a large-register line whose
@@ -99,19 +119,22 @@ QString ownersSql()
 // losing it, and stops the build naming its page.
 void checkGroupMarks(db::Db &db)
 {
-    db::Statement st = db.prepare(QStringLiteral(
-        "SELECT KUTUK_ID, ISTILK, ISTSON FROM MALIK_B "
-        "WHERE TRIM(COALESCE(ISTILK, '')) <> '' OR TRIM(COALESCE(ISTSON, '')) <> '' ORDER BY ID"));
-    while (st.step())
-        for (int col : {1, 2}) {
-            const QString text = st.getText(col).trimmed();
+    for (const char *column : {"ISTILK", "ISTSON"}) {
+        const QString c = S(column);
+        db::Statement values = db.prepare(QStringLiteral("SELECT DISTINCT %1 FROM MALIK_B WHERE %1 IS NOT NULL").arg(c));
+        while (values.step()) {
+            const QString text = values.getText(0).trimmed();
             bool ok = text.isEmpty();
             if (!ok)
                 text.toLongLong(&ok);
-            if (!ok)
-                throw RegisterError(QStringLiteral("%1: büyük kütükteki iştirak grubu işareti \"%2\" bir sayı değil.")
-                                        .arg(pageName(db, st.getInt(0)), text));
+            if (ok)
+                continue;
+            const QVariant key = db.scalar(
+                QStringLiteral("SELECT KUTUK_ID FROM MALIK_B WHERE %1 = ?1 ORDER BY ID").arg(c), {values.value(0)});
+            throw RegisterError(QStringLiteral("%1: büyük kütükteki iştirak grubu işareti \"%2\" bir sayı değil.")
+                                    .arg(pageName(db, key.toLongLong()), text));
         }
+    }
 }
 
 } // namespace
@@ -151,9 +174,11 @@ SmallRegisterSummary SmallRegisterBuilder::build()
         // A small continuation key must meet no parcel and no large page.
         ContinuationKeys keys(kSmallContinuationOffset);
         {
-            db::Statement st = db.prepare(QStringLiteral("SELECT ID FROM PARSEL UNION SELECT PARSEL_ID FROM KUTUK_B"));
-            while (st.step())
-                keys.reserve(st.getInt(0));
+            for (const char *sql : {"SELECT ID FROM PARSEL", "SELECT PARSEL_ID FROM KUTUK_B"}) {
+                db::Statement st = db.prepare(S(sql));
+                while (st.step())
+                    keys.reserve(st.getInt(0));
+            }
         }
         for (const LargePage &p : large)
             for (qint64 k = 1; k < pagesOf(p); ++k)
@@ -208,17 +233,33 @@ SmallRegisterSummary SmallRegisterBuilder::build()
 
         db.executeScript(S(kPlanDdl));
         {
-            db::Statement ins = db.prepare(QStringLiteral(
-                "INSERT INTO K_KUTUK_PLAN (ID, PARSEL_ID, KAYNAK, S, P, CILT, TUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-            for (const PlanRow &r : plan) {
+            // 64 rows to a statement.
+            constexpr std::size_t kBatch = 64;
+            auto insertSql = [](std::size_t rows) {
+                QStringList values;
+                for (std::size_t r = 0; r < rows; ++r)
+                    values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+                return QStringLiteral("INSERT INTO K_KUTUK_PLAN (ID, PARSEL_ID, KAYNAK, S, P, CILT, TUR) VALUES ")
+                       + values.join(QLatin1Char(','));
+            };
+            db::Statement batch = db.prepare(insertSql(kBatch));
+            db::Statement single = db.prepare(insertSql(1));
+            for (std::size_t i = 0; i < plan.size();) {
+                const std::size_t rows = plan.size() - i >= kBatch ? kBatch : 1;
+                db::Statement &ins = rows == kBatch ? batch : single;
                 ins.reset();
-                ins.bind(1, r.id).bind(2, r.key);
-                if (r.source)
-                    ins.bind(3, r.source);
-                else
-                    ins.bindNull(3);
-                ins.bind(4, r.page).bind(5, r.pages).bind(6, r.volume).bind(7, r.kind);
+                for (std::size_t r = 0; r < rows; ++r) {
+                    const PlanRow &row = plan[i + r];
+                    const int at = int(r) * 7;
+                    ins.bind(at + 1, row.id).bind(at + 2, row.key);
+                    if (row.source)
+                        ins.bind(at + 3, row.source);
+                    else
+                        ins.bindNull(at + 3);
+                    ins.bind(at + 4, row.page).bind(at + 5, row.pages).bind(at + 6, row.volume).bind(at + 7, row.kind);
+                }
                 ins.exec();
+                i += rows;
             }
         }
         db.execute(S(kPlanIndex));
@@ -229,7 +270,8 @@ SmallRegisterSummary SmallRegisterBuilder::build()
 
         progress.start(S("KÜÇÜK TAPU SAYFALARI DÜZENLENİYOR"), int(std::min<qint64>(last, INT_MAX)));
         db::Statement pages = db.prepare(pagesSql());
-        db::Statement owners = db.prepare(ownersSql());
+        db::Statement whole = db.prepare(wholePageOwnersSql());
+        db::Statement split = db.prepare(splitPageOwnersSql());
         qint64 from = 1;
         for (const qint64 to : chunkEnds) {
             phase("pages");
@@ -237,9 +279,11 @@ SmallRegisterSummary SmallRegisterBuilder::build()
             pages.bind(1, from).bind(2, to);
             pages.exec();
             phase("owners");
-            owners.reset();
-            owners.bind(1, from).bind(2, to);
-            sum.ownerLines += owners.exec();
+            for (db::Statement *owners : {&whole, &split}) {
+                owners->reset();
+                owners->bind(1, from).bind(2, to);
+                sum.ownerLines += owners->exec();
+            }
             for (qint64 k = from; k <= to; ++k)
                 progress.step();
             if (progress.cancelled())
