@@ -2,6 +2,7 @@
 
 #include "register/LargeRegisterBuilder.h"
 #include "register/OwnerLines.h"
+#include "register/RegisterSteps.h"
 #include "register/RegisterPages.h"
 #include "support/TableHash.h"
 
@@ -439,4 +440,36 @@ TEST(RegisterPages, BlankPagesUpToTheNextHundredAndLinksToThePageBefore)
     db.execute(S("INSERT INTO K_KUTUK (ID, PARSEL_ID) VALUES (1, 4), (2, 5)"));
     kutuk::linkPages(db, kutuk::PageTable::Small);
     EXPECT_EQ(db.scalar(S("SELECT K_PARSEL_ID FROM K_KUTUK WHERE ID = 2")).toInt(), 4);
+}
+
+TEST_F(LargeRegister, HiddenStepsOnTheBuiltRegister)
+{
+    workedExample();
+    ASSERT_TRUE(build());
+    db().execute(S("DELETE FROM KUTUK_B WHERE PARSEL_ID = 66666"));
+    db().execute(S("UPDATE KUTUK_B SET K_PARSEL_ID = NULL"));
+    db().execute(S("UPDATE MALIK_B SET MALIK = 'eski'"));
+    prompter.clear();
+
+    // "Boş Sayfa Ekle" twice: the second run finds the volume full and adds nothing.
+    ASSERT_TRUE(kutuk::addBlankPages(dm));
+    const QStringList once = pages();
+    ASSERT_TRUE(kutuk::addBlankPages(dm));
+    EXPECT_EQ(pages(), once);
+    EXPECT_EQ(once.size(), 104);
+    EXPECT_EQ(infos(), (QStringList{S("Boş Sayfalar Eklendi"), S("Boş Sayfalar Eklendi")}));
+
+    prompter.clear();
+    progress.labels.clear();
+    ASSERT_TRUE(kutuk::linkRights(dm));
+    EXPECT_EQ(infos(), QStringList{S("Hak ID leri düzenlendi")});
+    EXPECT_EQ(progress.labels, QStringList{S("KÜTÜK SAYFALARI DÜZENLENİYOR")});
+    EXPECT_FALSE(progress.running);
+    EXPECT_EQ(column(S("KUTUK_B"), S("K_PARSEL_ID"), S("ID <= 6")),
+              (QStringList{S("99999"), S("10"), S("11"), S("50111"), S("99999"), S("12")}));
+
+    prompter.clear();
+    ASSERT_TRUE(kutuk::recomposeOwnerLines(dm));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MALIK_B WHERE MALIK = 'Ali Kaya : Veli Oğlu'")), 34);
 }
