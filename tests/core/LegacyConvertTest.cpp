@@ -53,8 +53,8 @@ void writeStaged(const QString &path)
                               "VIST_PAY" INTEGER);
         INSERT INTO MALIK (KISI_ID, PAY, ID, PARSEL_ID, VIST_PAY) VALUES (7, 1, 3, 1, 1), (8, 1, 9, 2, 1);
         CREATE TABLE "KISI" ("KISI_ID" INTEGER PRIMARY KEY AUTOINCREMENT, "AD" VARCHAR(100), "SOYAD" VARCHAR(50),
-                             "ESKI_NOT" VARCHAR(30));
-        INSERT INTO KISI VALUES (7, 'Veli', 'Kaya', 'eski bir not'), (8, 'Ayşe', 'Kaya', NULL);
+                             "ESKI_NOT" VARCHAR(30), "TC_KIMLIK_NO" VARCHAR(20));
+        INSERT INTO KISI VALUES (7, 'Veli', 'Kaya', 'eski bir not', '1234567890123'), (8, 'Ayşe', 'Kaya', NULL, NULL);
         CREATE TABLE "KUTUK_B" ("ID" INTEGER, "PARSEL_ID" INTEGER, "CILT" INTEGER, "NEVI" LONGTEXT);
         INSERT INTO KUTUK_B VALUES (1, 1, 1, 'a'), (2, 2, 1, 'b'), (2, 3, 1, 'ikinci 2'), (NULL, 4, 1, 'boş anahtar');
         CREATE TABLE "TESCIL" ("ADA" INTEGER, "PARSEL" INTEGER, "NITELIK" INTEGER, "PARSEL_ID" INTEGER);
@@ -104,11 +104,15 @@ TEST(LegacyConvert, KnownTablesGetTheTemplatesKeysAndRowsThatBreakThemAreSetAsid
 
     QStringList warned = report.warnings;
     warned.sort();
-    ASSERT_EQ(warned.size(), 3) << warned.join(S("\n")).toStdString();
-    EXPECT_TRUE(warned[0].startsWith(S("KUTUK_B tablosunun 2 satırı"))) << warned[0].toStdString();
-    EXPECT_TRUE(warned[0].contains(S("KUTUK_B_HATALI")));
-    EXPECT_TRUE(warned[1].startsWith(S("PARSEL tablosunun 1 satırı"))) << warned[1].toStdString();
-    EXPECT_TRUE(warned[2].startsWith(S("TESCIL tablosunun 1 satırı"))) << warned[2].toStdString();
+    ASSERT_EQ(warned.size(), 4) << warned.join(S("\n")).toStdString();
+    // A text longer than today's column is kept whole, and said so.
+    EXPECT_EQ(warned[0], S("KISI tablosunun TC_KIMLIK_NO alanında 1 değer bu alanın 11 karakterlik sınırından uzun; "
+                           "kısaltılmadan aktarıldı."));
+    EXPECT_EQ(out.scalar(S("SELECT TC_KIMLIK_NO FROM KISI WHERE KISI_ID = 7")).toString(), S("1234567890123"));
+    EXPECT_TRUE(warned[1].startsWith(S("KUTUK_B tablosunun 2 satırı"))) << warned[1].toStdString();
+    EXPECT_TRUE(warned[1].contains(S("KUTUK_B_HATALI")));
+    EXPECT_TRUE(warned[2].startsWith(S("PARSEL tablosunun 1 satırı"))) << warned[2].toStdString();
+    EXPECT_TRUE(warned[3].startsWith(S("TESCIL tablosunun 1 satırı"))) << warned[3].toStdString();
 
     // Keys that were kept stay; a column the template lacks stays after its columns;
     // a table it does not know is copied as it is.

@@ -259,6 +259,31 @@ private:
         for (const auto &ix : indexes)
             if (!ix.unique)
                 m_out.execute(ix.sql);
+        reportLongTexts(table, l);
+    }
+
+    // Texts longer than the template's length for their column are copied whole
+    // (nothing is cut); the office is told where they are, since a later edit of
+    // such a value must shorten it.
+    void reportLongTexts(const QString &table, const Layout &l)
+    {
+        static const QRegularExpression sized(QStringLiteral(R"re(^\s*\w*CHAR\s*\(\s*(\d+)\s*\))re"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (const Column &c : l.columns) {
+            const auto m = sized.match(c.type);
+            if (!m.hasMatch())
+                continue;
+            const int limit = m.captured(1).toInt();
+            const qint64 n = m_out.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE length(%2) > ?1").arg(qm(table), qn(c.name)),
+                                          {limit})
+                                 .toLongLong();
+            if (n > 0)
+                m_report.warnings << QStringLiteral("%1 tablosunun %2 alanında %3 değer bu alanın %4 karakterlik sınırından "
+                                                    "uzun; kısaltılmadan aktarıldı.")
+                                         .arg(table, c.name)
+                                         .arg(n)
+                                         .arg(limit);
+        }
     }
 
     // Row by row, so that each row that breaks a key is set aside (with all its

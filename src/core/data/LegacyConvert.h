@@ -14,7 +14,8 @@
 // A row that breaks a key (a repeated key, a missing key value) cannot stand in
 // the keyed table. Nothing is dropped: such rows go to a table named like the
 // table with "_HATALI" appended, with the old columns and no keys, and the
-// report says which table and how many rows.
+// report says which table and how many rows. A text longer than the template's
+// length for its column is copied whole, and the report says where.
 #include "base/Progress.h"
 #include "db/Db.h"
 
@@ -24,7 +25,7 @@
 namespace az::data::legacy {
 
 struct CopyReport {
-    QStringList warnings;  // Turkish, one sentence per table with rows that broke a key
+    QStringList warnings;  // Turkish: rows set aside per table, over-long texts per column
     int tables = 0;
     qint64 rows = 0;
 };

@@ -214,8 +214,9 @@ QString prepareOpen(const QString &chosen, Prompter &prompter, Progress &progres
         compact(target);
         return target;
     }
-    for (const QString &w : convertLegacy(fi.absoluteFilePath(), target, progress))
-        prompter.warn(w);
+    const QStringList warnings = convertLegacy(fi.absoluteFilePath(), target, progress);
+    if (!warnings.isEmpty())
+        prompter.warn(warnings.join(QLatin1Char('\n')));
     return target;
 }
 
