@@ -1,8 +1,8 @@
 #include "data/RecordSet.h"
 
 #include "base/Format.h"
-#include "data/FieldCheck.h"
 #include "base/TurkishText.h"
+#include "data/FieldCheck.h"
 
 #include <algorithm>
 
