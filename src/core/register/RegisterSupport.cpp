@@ -1,5 +1,6 @@
 #include "register/RegisterSupport.h"
 
+#include "data/FieldCaptions.h"
 #include "db/Db.h"
 
 #include <QRegularExpression>
@@ -29,8 +30,9 @@ QString displayDateSql(const QString &column)
 
 namespace {
 
-// What the clerk calls the register's columns, for messages.
-QString columnWords(const QString &column)
+// What the clerk calls the register's columns, for messages; other columns
+// by the caption the screens give them.
+QString columnWords(const QString &table, const QString &column)
 {
     static const QHash<QString, QString> words = {
         {QStringLiteral("MALIK"), QStringLiteral("malik satırı")},
@@ -49,7 +51,7 @@ QString columnWords(const QString &column)
         {QStringLiteral("MEVKII"), QStringLiteral("mevkii")},
         {QStringLiteral("NITELIK"), QStringLiteral("nitelik")},
     };
-    return words.value(column.toUpper(), column);
+    return words.value(column.toUpper(), data::fieldCaption(table, column));
 }
 
 } // namespace
@@ -87,7 +89,7 @@ void checkTextWidths(db::Db &db, const QString &table, const QString &keyColumn,
         const QString text = v.toString();
         if (!v.isNull() && text.size() > widths[i])
             throw RegisterError(QStringLiteral("%1: %2 kütükteki yerine sığmıyor (en çok %3 karakter): \"%4\"")
-                                    .arg(pageName(db, key), columnWords(names[i]))
+                                    .arg(pageName(db, key), columnWords(table, names[i]))
                                     .arg(widths[i])
                                     .arg(text));
     }
