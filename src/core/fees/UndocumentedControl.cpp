@@ -68,10 +68,15 @@ QString controlListCaption(ControlList list)
                                          : S("Belgesiz Miktarı 100 Dönümü Geçenler");
 }
 
+QString controlListSql(ControlList list, bool ownerBased)
+{
+    return list == ControlList::Mismatch ? mismatchSql() : overLimitSql(ownerBased);
+}
+
 data::RecordSet *openControlList(db::Db &db, ControlList list, bool ownerBased, QObject *parent)
 {
     auto *set = new data::RecordSet(db, list == ControlList::Mismatch ? S("BelgesizFarkli") : S("BelgesizAsan"), parent);
-    set->setQuery(list == ControlList::Mismatch ? mismatchSql() : overLimitSql(ownerBased));
+    set->setQuery(controlListSql(list, ownerBased));
     set->open();
     return set;
 }

@@ -34,6 +34,9 @@ QString controlListCaption(ControlList list);
 // Over limit: persons grouped by first name, surname, father's name and birth
 // date (letter case aside), the unrounded products summed over all parcels,
 // above 100 000, in Turkish order of name, surname and father's name.
+// The list's SELECT text (its rows in list order); the start page counts its rows.
+QString controlListSql(ControlList list, bool ownerBased);
+
 data::RecordSet *openControlList(db::Db &db, ControlList list, bool ownerBased, QObject *parent);
 QList<data::GridColumn> controlListColumns(ControlList list);
 

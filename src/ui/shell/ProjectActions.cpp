@@ -66,6 +66,23 @@ QString demoMarker() { return QDir(paths::dataDir()).filePath(QStringLiteral(".d
 
 } // namespace
 
+bool openProjectFile(MainWindow &w, const QString &file)
+{
+    if (!w.settleAllPendingEdits())
+        return false;
+    QString path;
+    try {
+        path = project::prepareOpen(file, w.prompter(), w.dataModule()->progress());
+    } catch (const data::ProjectOpenError &e) {
+        w.prompter().warn(e.message());
+        return false;
+    } catch (const project::ProjectError &e) {
+        w.prompter().warn(e.message());
+        return false;
+    }
+    return !path.isEmpty() && openAndAnnounce(w, path, true, project::kMsgOpened);
+}
+
 QString demoProjectPath() { return QDir(paths::dataDir()).filePath(QStringLiteral("demo.tkdb")); }
 
 void offerDemoOnFirstStart(MainWindow &w)

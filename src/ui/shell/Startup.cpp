@@ -18,6 +18,7 @@
 #include "minutes/TutanakRep.h"
 #include "posting/PostingScreens.h"
 #include "shell/MainWindow.h"
+#include "shell/StartPage.h"
 #include "shell/Theme.h"
 #include "transfer/EtakTransferActions.h"
 #include "widgets/MessagePrompter.h"
@@ -55,6 +56,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerPostingScreens,
         registerUndoActions,
         registerFeeScreens,
+        registerStartPage,
     };
     return regs;
 }

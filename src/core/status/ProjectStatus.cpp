@@ -1,0 +1,185 @@
+#include "status/ProjectStatus.h"
+
+#include "base/Format.h"
+#include "db/Db.h"
+#include "fees/UndocumentedControl.h"
+#include "register/RegisterPages.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace az::status {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// One figure: its key, label, the tables it reads and its value as an SQL
+// expression. Parcel-level expressions are evaluated in one pass over PARSEL
+// (the CTE "P"); the others are whole SELECTs of one value.
+struct Def {
+    const char *key;
+    const char *label;
+    QStringList tables;
+    QString parcelExpr;  // a column of P (an aggregate over PARSEL)
+    QString select;      // or a SELECT yielding one value
+    bool ofParcels = false;
+    bool amount = false;
+};
+
+QString existsIn(const char *table)
+{
+    return S("SUM(CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %1.PARSEL_ID = PARSEL.ID) THEN 1 ELSE 0 END)")
+        .arg(QString::fromUtf8(table));
+}
+
+QString pageCount(const char *table)
+{
+    return S("SELECT COUNT(*) FROM %1 WHERE %1.PARSEL_ID <> %2 AND %1.PARSEL_ID <> %3")
+        .arg(QString::fromUtf8(table))
+        .arg(kutuk::kVolumeSeparator)
+        .arg(kutuk::kOldSeparator);
+}
+
+QList<Def> definitions(bool ownerBasedLimit)
+{
+    using fees::ControlList;
+    const QStringList limitTables = ownerBasedLimit ? QStringList{S("MALIK"), S("KISI"), S("KOD_PAY")}
+                                                    : QStringList{S("BELGESIZ"), S("KISI"), S("KOD_PAY")};
+    return {
+        {key::kParcels, "Girilen parsel", {}, S("COUNT(*)"), {}},
+        {key::kWithOwners, "Maliki girilmiş parsel", {S("MALIK")}, existsIn("MALIK"), {}, true},
+        {key::kWithText, "Edinme metni kaydedilmiş parsel", {S("PARSEL_TUTANAK")}, existsIn("PARSEL_TUTANAK"), {},
+         true},
+        {key::kLocked, "Kilitli parsel", {}, S("SUM(CASE WHEN PARSEL.KILITLI <> 0 THEN 1 ELSE 0 END)"), {}, true},
+        {key::kUndocumented, "Belgesiz tespitli parsel", {}, S("SUM(CASE WHEN PARSEL.TESPIT = 4 THEN 1 ELSE 0 END)"),
+         {}, true},
+        {key::kMismatch, "Belgesiz miktarı yüzölçümden farklı parsel", {S("KOD_TESPIT")}, {},
+         S("SELECT COUNT(*) FROM (%1) AS L").arg(fees::controlListSql(ControlList::Mismatch, ownerBasedLimit))},
+        {key::kOverLimit, "Belgesiz miktarı 100 dönümü geçen kişi", limitTables, {},
+         S("SELECT COUNT(*) FROM (%1) AS L").arg(fees::controlListSql(ControlList::OverLimit, ownerBasedLimit))},
+        {key::kFeesComputed, "Harcı hesaplanmış parsel", {},
+         S("SUM(CASE WHEN PARSEL.TUTAR IS NOT NULL THEN 1 ELSE 0 END)"), {}, true},
+        {key::kFeeTotal, "Harç toplamı (TL)", {}, S("SUM(PARSEL.TUTAR)"), {}, false, true},
+        {key::kPostingRows, "Askı cetveli satırı", {S("ASKI")}, {}, S("SELECT COUNT(*) FROM ASKI")},
+        {key::kForestPostingRows, "Orman askısı satırı", {S("ASKI_ORMAN")}, {}, S("SELECT COUNT(*) FROM ASKI_ORMAN")},
+        {key::kLargePages, "Büyük kütük sayfası", {S("KUTUK_B")}, {}, pageCount("KUTUK_B")},
+        {key::kSmallPages, "Küçük kütük sayfası", {S("K_KUTUK")}, {}, pageCount("K_KUTUK")},
+        {key::kLawsuits, "Davalı parsel", {S("DAVA")}, existsIn("DAVA"), {}, true},
+        {key::kObjections, "İtirazlı parsel", {S("ITIRAZ")}, existsIn("ITIRAZ"), {}, true},
+    };
+}
+
+// The kinds of one code column of PARSEL, as rows of the long result.
+QString kindRows(const char *tag, const char *column, const char *codeTable, bool haveCodes)
+{
+    const QString name = haveCodes ? S("MIN(%1.ADI)").arg(QString::fromUtf8(codeTable)) : S("NULL");
+    const QString join = haveCodes ? S(" LEFT JOIN %1 ON %1.ID = PARSEL.%2").arg(QString::fromUtf8(codeTable),
+                                                                                  QString::fromUtf8(column))
+                                   : QString();
+    return S("SELECT '%1' AS K, PARSEL.%2 AS C, COUNT(*) AS V, %3 AS T FROM PARSEL%4 GROUP BY PARSEL.%2")
+        .arg(QString::fromUtf8(tag), QString::fromUtf8(column), name, join);
+}
+
+QString firstRowText(const char *tag, const char *table, const char *column)
+{
+    return S("SELECT '%1', NULL, NULL, (SELECT %2.%3 FROM %2 ORDER BY %2.ID LIMIT 1)")
+        .arg(QString::fromUtf8(tag), QString::fromUtf8(table), QString::fromUtf8(column));
+}
+
+} // namespace
+
+const Figure *ProjectStatus::figure(const QString &k) const
+{
+    for (const Figure &f : figures)
+        if (f.key == k)
+            return &f;
+    return nullptr;
+}
+
+qint64 ProjectStatus::count(const QString &k) const
+{
+    const Figure *f = figure(k);
+    return f && f->available ? qint64(f->value) : 0;
+}
+
+ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit)
+{
+    ProjectStatus st;
+    const QList<Def> defs = definitions(ownerBasedLimit);
+    if (!db.hasTable(S("PARSEL"))) {
+        for (const Def &d : defs)
+            st.figures.append({S(d.key), S(d.label), 0, false, d.ofParcels, d.amount});
+        return st;
+    }
+
+    // Every figure as a row (key, code, value, text) of one compound SELECT:
+    // one statement, so every figure comes from the same state of the file.
+    QStringList parcelColumns, parts;
+    QHash<QString, bool> available;
+    for (const Def &d : defs) {
+        bool ok = true;
+        for (const QString &t : d.tables)
+            ok = ok && db.hasTable(t);
+        available.insert(S(d.key), ok);
+        if (!ok)
+            continue;
+        if (!d.parcelExpr.isEmpty()) {
+            const QString col = S("F%1").arg(parcelColumns.size());
+            parcelColumns << S("%1 AS %2").arg(d.parcelExpr, col);
+            parts << S("SELECT '%1', NULL, %2, NULL FROM P").arg(S(d.key), col);
+        } else {
+            parts << S("SELECT '%1', NULL, (%2), NULL").arg(S(d.key), d.select);
+        }
+    }
+    parts << kindRows("#tespit", "TESPIT", "KOD_TESPIT", db.hasTable(S("KOD_TESPIT")));
+    parts << kindRows("#edinim", "EDINIM", "KOD_EDINIM", db.hasTable(S("KOD_EDINIM")));
+    if (db.hasTable(S("YERLESIM"))) {
+        parts << firstRowText("#il", "YERLESIM", "IL") << firstRowText("#ilce", "YERLESIM", "ILCE")
+              << firstRowText("#koy", "YERLESIM", "MAH_KOY");
+    }
+    if (db.hasTable(S("KAD_SBT")) && db.hasColumn(S("KAD_SBT"), S("ASKI_TRH")))
+        parts << firstRowText("#askitarihi", "KAD_SBT", "ASKI_TRH");
+
+    const QString sql = S("WITH P AS (SELECT %1 FROM PARSEL) %2").arg(parcelColumns.join(S(", ")),
+                                                                     parts.join(S(" UNION ALL ")));
+    QHash<QString, double> values;
+    db::Statement q = db.prepare(sql);
+    while (q.step()) {
+        const QString k = q.getText(0);
+        if (k == QLatin1String("#tespit") || k == QLatin1String("#edinim")) {
+            KindCount kc;
+            kc.code = q.isNull(1) ? -1 : q.getInt(1);
+            kc.parcels = q.getInt(2);
+            kc.name = q.isNull(1) ? S("Belirtilmemiş")
+                      : q.isNull(3) ? S("Kod %1").arg(kc.code)
+                                    : q.getText(3);
+            (k == QLatin1String("#tespit") ? st.determinations : st.acquisitions).append(kc);
+        } else if (k == QLatin1String("#il")) {
+            st.province = q.getText(3);
+        } else if (k == QLatin1String("#ilce")) {
+            st.district = q.getText(3);
+        } else if (k == QLatin1String("#koy")) {
+            st.village = q.getText(3);
+        } else if (k == QLatin1String("#askitarihi")) {
+            st.postingDate = q.getDate(3);
+        } else {
+            values.insert(k, q.isNull(2) ? 0.0 : q.getDouble(2));
+        }
+    }
+    // Code order, the parcels without a kind last.
+    for (QList<KindCount> *kinds : {&st.determinations, &st.acquisitions})
+        std::sort(kinds->begin(), kinds->end(), [](const KindCount &a, const KindCount &b) {
+            if ((a.code < 0) != (b.code < 0))
+                return b.code < 0;
+            return a.code < b.code;
+        });
+    for (const Def &d : defs) {
+        const QString k = S(d.key);
+        st.figures.append({k, S(d.label), values.value(k), available.value(k), d.ofParcels, d.amount});
+    }
+    return st;
+}
+
+} // namespace az::status
