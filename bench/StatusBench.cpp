@@ -9,6 +9,10 @@
 #include "shell/Startup.h"
 #include "status/ProjectStatus.h"
 
+#include <QCoreApplication>
+
+#include <stdexcept>
+
 using namespace az;
 using namespace azbench;
 
@@ -36,7 +40,8 @@ void pageOp(BenchContext &c)
         throw std::runtime_error("başlangıç sayfası yok");
     const double secs = timed([&] {
         page->refresh();
-        page->grab();  // laid out and painted
+        QCoreApplication::processEvents();  // laid out
+        page->grab();                        // and painted
     });
     report(QStringLiteral("gui start page refresh and paint"), c.parcels, secs, c.parcels);
 }

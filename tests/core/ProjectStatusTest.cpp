@@ -115,9 +115,18 @@ TEST_F(ProjectStatusTest, UndocumentedFiguresAreTheRowsOfTheControlLists)
         const status::ProjectStatus st = status::readStatus(db, ownerBased);
         EXPECT_EQ(st.count(S(status::key::kMismatch)), listRows(fees::ControlList::Mismatch, ownerBased));
         EXPECT_EQ(st.count(S(status::key::kOverLimit)), listRows(fees::ControlList::OverLimit, ownerBased));
+        EXPECT_EQ(status::countOverLimit(db, ownerBased), listRows(fees::ControlList::OverLimit, ownerBased));
+        // Left out of a read without it, the other figures read the same.
+        const status::ProjectStatus quick = status::readStatus(db, ownerBased, false);
+        EXPECT_TRUE(quick.figure(S(status::key::kOverLimit))->pending);
+        EXPECT_EQ(quick.count(S(status::key::kMismatch)), st.count(S(status::key::kMismatch)));
+        EXPECT_EQ(quick.count(S(status::key::kParcels)), 5);
     }
     // From the undocumented-holder rows Ayşe Ak and Cem Uç both pass the limit.
     EXPECT_EQ(status::readStatus(db, false).count(S(status::key::kOverLimit)), 2);
+    db.executeScript(S("DROP TABLE BELGESIZ;"));
+    EXPECT_EQ(status::countOverLimit(db, false), -1);
+    EXPECT_EQ(status::countOverLimit(db, true), 1);
 }
 
 TEST_F(ProjectStatusTest, EmptyProjectHasEveryFigureAtZero)

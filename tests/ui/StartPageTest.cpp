@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "db/Db.h"
 #include "demo/DemoVillage.h"
+#include "fees/UndocumentedControl.h"
 #include "shell/MainWindow.h"
 #include "shell/StartPage.h"
 #include "shell/Startup.h"
@@ -99,8 +100,16 @@ TEST_F(StartPageFixture, ShowsPlaceFiguresLinksAndRecentProjects)
     const qint64 locked = count("SELECT COUNT(*) FROM PARSEL WHERE KILITLI <> 0");
     EXPECT_EQ(parcels, 60);
     EXPECT_EQ(shownValue(status::key::kParcels), QString::number(parcels));
+    EXPECT_TRUE(aztest::find<QLabel>(p, S("deger_parsel"))->isVisible());
     EXPECT_EQ(shownValue(status::key::kWithOwners), S("%1 / %2").arg(owned).arg(parcels));
     EXPECT_EQ(shownValue(status::key::kLocked), S("%1 / %2").arg(locked).arg(parcels));
+    // The over-limit count arrives from its own connection: the rows of the control list.
+    const qint64 overLimit = program.dataModule->db()
+                                 .scalar(S("SELECT COUNT(*) FROM (%1) AS L")
+                                             .arg(fees::controlListSql(fees::ControlList::OverLimit, true)))
+                                 .toLongLong();
+    EXPECT_TRUE(waitForRefresh([&] { return shownValue(status::key::kOverLimit) == QString::number(overLimit); }))
+        << shownValue(status::key::kOverLimit).toStdString();
     auto *ownedBar = aztest::find<QProgressBar>(p, S("cubuk_") + S(status::key::kWithOwners));
     ASSERT_NE(ownedBar, nullptr);
     EXPECT_EQ(ownedBar->value(), owned);
@@ -128,6 +137,7 @@ TEST_F(StartPageFixture, ShowsPlaceFiguresLinksAndRecentProjects)
     EXPECT_NE(aztest::find<QPushButton>(p, S("BaslangicProjeAc")), nullptr);
     EXPECT_NE(aztest::find<QPushButton>(p, S("BaslangicYeniProje")), nullptr);
 
+    QCoreApplication::processEvents();
     aztest::savePng(program.window.get(), S("start-page"));
     ASSERT_TRUE(ui::theme::apply(S("YuksekKontrast.qss")));
     QCoreApplication::processEvents();

@@ -104,7 +104,25 @@ qint64 ProjectStatus::count(const QString &k) const
     return f && f->available ? qint64(f->value) : 0;
 }
 
-ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit)
+namespace {
+QStringList overLimitTables(bool ownerBasedLimit)
+{
+    return ownerBasedLimit ? QStringList{S("PARSEL"), S("MALIK"), S("KISI"), S("KOD_PAY")}
+                           : QStringList{S("PARSEL"), S("BELGESIZ"), S("KISI"), S("KOD_PAY")};
+}
+} // namespace
+
+qint64 countOverLimit(db::Db &db, bool ownerBasedLimit)
+{
+    for (const QString &t : overLimitTables(ownerBasedLimit))
+        if (!db.hasTable(t))
+            return -1;
+    return db.scalar(S("SELECT COUNT(*) FROM (%1) AS L")
+                         .arg(fees::controlListSql(fees::ControlList::OverLimit, ownerBasedLimit)))
+        .toLongLong();
+}
+
+ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit)
 {
     ProjectStatus st;
     const QList<Def> defs = definitions(ownerBasedLimit);
@@ -119,6 +137,8 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit)
     QStringList parcelColumns, parts;
     QHash<QString, bool> available;
     for (const Def &d : defs) {
+        if (!withOverLimit && d.key == key::kOverLimit)
+            continue;
         bool ok = true;
         for (const QString &t : d.tables)
             ok = ok && db.hasTable(t);
@@ -177,7 +197,9 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit)
         });
     for (const Def &d : defs) {
         const QString k = S(d.key);
-        st.figures.append({k, S(d.label), values.value(k), available.value(k), d.ofParcels, d.amount});
+        const bool pending = !withOverLimit && d.key == key::kOverLimit;
+        st.figures.append({k, S(d.label), values.value(k), pending || available.value(k), d.ofParcels, d.amount,
+                           pending});
     }
     return st;
 }

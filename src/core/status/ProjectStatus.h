@@ -45,6 +45,7 @@ struct Figure {
     bool available = true;    // false: the project lacks a table the figure reads
     bool ofParcels = false;   // a part of all parcels (shown as a bar)
     bool amount = false;      // a sum of money, not a count
+    bool pending = false;     // left out of this read (readStatus without the over-limit count)
 };
 
 // Parcels of one determination or acquisition kind; code -1: no kind given.
@@ -70,6 +71,13 @@ struct ProjectStatus {
 
 // Reads every figure. ownerBasedLimit chooses the source of the over-limit
 // count as "Belgesiz Kontrolü" does (the menu flag "Belgesiz Listesini Malikten Oluştur").
-ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit);
+// Without withOverLimit the over-limit figure is left out (pending): it is
+// the one figure that groups every owner row by name in Turkish order, the
+// slow part of the read on a large project; the start page counts it on a
+// connection of its own (countOverLimit) so that the page shows at once.
+ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit = true);
+
+// The rows of "Belgesiz Miktarı 100 Dönümü Geçenler"; -1 when the project lacks its tables.
+qint64 countOverLimit(db::Db &db, bool ownerBasedLimit);
 
 } // namespace az::status

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Settings.h"
+#include "db/Db.h"
 #include "data/DataModule.h"
 #include "data/UndoStack.h"
 #include "shell/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "status/RecentProjects.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -20,7 +22,9 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,6 +70,14 @@ QProgressBar *bar(qint64 value, qint64 of, const QString &name)
 }
 
 QString countText(double v) { return fmt::grouped(v); }
+
+// A widget added to a shown layout is shown only by a queued call; showing it
+// at once lets the page be painted (or grabbed) right after a refresh.
+void place(QGridLayout *grid, QWidget *w, int row, int col)
+{
+    grid->addWidget(w, row, col);
+    w->show();
+}
 
 } // namespace
 
@@ -209,11 +221,13 @@ void StartPage::scheduleRefresh() { m_refreshTimer->start(); }
 void StartPage::refresh()
 {
     m_refreshTimer->stop();
+    ++m_generation;
     data::DataModule *dm = m_window.dataModule();
     m_status = {};
     if (dm && dm->isOpen()) {
         try {
-            m_status = status::readStatus(dm->db(), dm->state().belgesizMalik);
+            m_status = status::readStatus(dm->db(), dm->state().belgesizMalik, false);
+            countOverLimitAside(dm->projectPath(), dm->state().belgesizMalik);
         } catch (const std::exception &) {
             // A file the engine cannot read shows no figures; opening it said why.
             m_status = {};
@@ -242,25 +256,68 @@ void StartPage::refresh()
     fillRecent();
 }
 
+void StartPage::countOverLimitAside(const QString &path, bool ownerBased)
+{
+    // A read-only connection of its own: it sees what the program's
+    // connection has committed, and the window goes on meanwhile. The global
+    // pool is waited for when the application ends.
+    const quint64 generation = m_generation;
+    QPointer<StartPage> page(this);
+    QThreadPool::globalInstance()->start([page, path, ownerBased, generation] {
+        qint64 n = -1;
+        try {
+            db::Db db(path, db::Db::Mode::ReadOnly);
+            n = status::countOverLimit(db, ownerBased);
+        } catch (const std::exception &) {
+            n = -1;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [page, generation, n] {
+                if (page)
+                    page->overLimitCounted(generation, n);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StartPage::overLimitCounted(quint64 generation, qint64 count)
+{
+    if (generation != m_generation)
+        return;  // a later refresh counts again
+    for (status::Figure &f : m_status.figures) {
+        if (f.key != QLatin1String(status::key::kOverLimit))
+            continue;
+        f.pending = false;
+        f.available = count >= 0;
+        f.value = count >= 0 ? double(count) : 0;
+        if (auto *value = findChild<QLabel *>(S("deger_") + f.key)) {
+            value->setText(f.available ? countText(f.value) : S("—"));
+            value->setToolTip(f.available ? QString() : S("Bu projede bu bilginin tablosu yok."));
+        }
+    }
+}
+
 void StartPage::fillFigures()
 {
     clearGrid(m_figures);
     if (m_status.figures.isEmpty()) {
-        m_figures->addWidget(label(S("Proje açılınca çalışma alanının durumu burada görünür."), S("DurumYok")), 0, 0);
+        place(m_figures, label(S("Proje açılınca çalışma alanının durumu burada görünür."), S("DurumYok")), 0, 0);
         return;
     }
     const qint64 parcels = m_status.count(S(status::key::kParcels));
     int row = 0;
     for (const status::Figure &f : m_status.figures) {
-        m_figures->addWidget(label(f.label), row, 0);
+        place(m_figures, label(f.label), row, 0);
         QString text;
-        if (!f.available) {
+        if (f.pending) {
+            text = S("…");
+        } else if (!f.available) {
             text = S("—");
         } else if (f.amount) {
             text = fmt::pattern(f.value, S("#,0.00")) + S(" TL");
         } else if (f.ofParcels) {
             text = countText(f.value) + S(" / ") + countText(double(parcels));
-            m_figures->addWidget(bar(qint64(f.value), parcels, S("cubuk_") + f.key), row, 1);
+            place(m_figures, bar(qint64(f.value), parcels, S("cubuk_") + f.key), row, 1);
         } else {
             text = countText(f.value);
         }
@@ -268,9 +325,11 @@ void StartPage::fillFigures()
             text += S("  (askı tarihi %1)").arg(fmt::date(m_status.postingDate));
         QLabel *value = label(text, S("deger_") + f.key);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (!f.available)
+        if (f.pending)
+            value->setToolTip(S("Hesaplanıyor..."));
+        else if (!f.available)
             value->setToolTip(S("Bu projede bu bilginin tablosu yok."));
-        m_figures->addWidget(value, row, 2);
+        place(m_figures, value, row, 2);
 
         for (const FigureLink &link : figureLinks()) {
             if (f.key != QLatin1String(link.figure))
@@ -290,7 +349,7 @@ void StartPage::fillFigures()
             if (action)
                 connect(action, &QAction::changed, button, sync);
             connect(button, &QPushButton::clicked, this, [this, actionName] { m_window.run(actionName); });
-            m_figures->addWidget(button, row, 3);
+            place(m_figures, button, row, 3);
             break;
         }
         ++row;
@@ -301,16 +360,16 @@ void StartPage::fillKinds(QGridLayout *grid, const QList<status::KindCount> &kin
 {
     clearGrid(grid);
     if (kinds.isEmpty()) {
-        grid->addWidget(label(S("Parsel yok.")), 0, 0);
+        place(grid, label(S("Parsel yok.")), 0, 0);
         return;
     }
     int row = 0;
     for (const status::KindCount &k : kinds) {
-        grid->addWidget(label(k.name), row, 0);
-        grid->addWidget(bar(k.parcels, parcels, {}), row, 1);
+        place(grid, label(k.name), row, 0);
+        place(grid, bar(k.parcels, parcels, {}), row, 1);
         QLabel *value = label(countText(double(k.parcels)));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(value, row, 2);
+        place(grid, value, row, 2);
         ++row;
     }
     grid->setRowStretch(row, 1);  // rows close together at the top

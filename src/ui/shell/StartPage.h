@@ -35,7 +35,8 @@ class StartPage : public QFrame {
 public:
     explicit StartPage(MainWindow &window);
 
-    // Reads the figures and the recent projects now.
+    // Reads the figures and the recent projects now. The over-limit count
+    // follows from a connection of its own on a pool thread (see readStatus).
     void refresh();
     const status::ProjectStatus &shown() const { return m_status; }
     QListWidget *recentList() const { return m_recent; }
@@ -49,6 +50,8 @@ private:
     void fillKinds(QGridLayout *grid, const QList<status::KindCount> &kinds, qint64 parcels);
     void fillRecent();
     void openRecent(QListWidgetItem *item);
+    void countOverLimitAside(const QString &path, bool ownerBased);
+    void overLimitCounted(quint64 generation, qint64 count);
     void followViewport();
 
     MainWindow &m_window;
@@ -60,6 +63,7 @@ private:
     QGridLayout *m_acquisitions;
     QListWidget *m_recent;
     QTimer *m_refreshTimer;
+    quint64 m_generation = 0;  // the refresh a late over-limit count belongs to
 };
 
 // Creates the start page on the main window and keeps the recent-projects list.
