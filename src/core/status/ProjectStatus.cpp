@@ -7,7 +7,7 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <map>
 
 namespace az::status {
 
@@ -71,15 +71,10 @@ QList<Def> definitions(bool ownerBasedLimit)
     };
 }
 
-// The kinds of one code column of PARSEL, as rows of the long result.
-QString kindRows(const char *tag, const char *column, const char *codeTable, bool haveCodes)
+// The names of a code table's rows, as rows of the long result.
+QString codeNames(const char *tag, const char *codeTable)
 {
-    const QString name = haveCodes ? S("MIN(%1.ADI)").arg(QString::fromUtf8(codeTable)) : S("NULL");
-    const QString join = haveCodes ? S(" LEFT JOIN %1 ON %1.ID = PARSEL.%2").arg(QString::fromUtf8(codeTable),
-                                                                                  QString::fromUtf8(column))
-                                   : QString();
-    return S("SELECT '%1' AS K, PARSEL.%2 AS C, COUNT(*) AS V, %3 AS T FROM PARSEL%4 GROUP BY PARSEL.%2")
-        .arg(QString::fromUtf8(tag), QString::fromUtf8(column), name, join);
+    return S("SELECT '%1', %2.ID, NULL, %2.ADI FROM %2").arg(QString::fromUtf8(tag), QString::fromUtf8(codeTable));
 }
 
 QString firstRowText(const char *tag, const char *table, const char *column)
@@ -153,8 +148,12 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit)
             parts << S("SELECT '%1', NULL, (%2), NULL").arg(S(d.key), d.select);
         }
     }
-    parts << kindRows("#tespit", "TESPIT", "KOD_TESPIT", db.hasTable(S("KOD_TESPIT")));
-    parts << kindRows("#edinim", "EDINIM", "KOD_EDINIM", db.hasTable(S("KOD_EDINIM")));
+    // Both kinds in one grouping (one sort of PARSEL): determination in C, acquisition in T.
+    parts << S("SELECT '#tur', PARSEL.TESPIT, COUNT(*), PARSEL.EDINIM FROM PARSEL GROUP BY PARSEL.TESPIT, PARSEL.EDINIM");
+    if (db.hasTable(S("KOD_TESPIT")))
+        parts << codeNames("#tespitadi", "KOD_TESPIT");
+    if (db.hasTable(S("KOD_EDINIM")))
+        parts << codeNames("#edinimadi", "KOD_EDINIM");
     if (db.hasTable(S("YERLESIM"))) {
         parts << firstRowText("#il", "YERLESIM", "IL") << firstRowText("#ilce", "YERLESIM", "ILCE")
               << firstRowText("#koy", "YERLESIM", "MAH_KOY");
@@ -165,17 +164,19 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit)
     const QString sql = S("WITH P AS (SELECT %1 FROM PARSEL) %2").arg(parcelColumns.join(S(", ")),
                                                                      parts.join(S(" UNION ALL ")));
     QHash<QString, double> values;
+    std::map<qint64, qint64> determinations, acquisitions;  // code (-1: none) -> parcels
+    QHash<qint64, QString> determinationNames, acquisitionNames;
     db::Statement q = db.prepare(sql);
     while (q.step()) {
         const QString k = q.getText(0);
-        if (k == QLatin1String("#tespit") || k == QLatin1String("#edinim")) {
-            KindCount kc;
-            kc.code = q.isNull(1) ? -1 : q.getInt(1);
-            kc.parcels = q.getInt(2);
-            kc.name = q.isNull(1) ? S("Belirtilmemiş")
-                      : q.isNull(3) ? S("Kod %1").arg(kc.code)
-                                    : q.getText(3);
-            (k == QLatin1String("#tespit") ? st.determinations : st.acquisitions).append(kc);
+        if (k == QLatin1String("#tur")) {
+            const qint64 n = q.getInt(2);
+            determinations[q.isNull(1) ? -1 : q.getInt(1)] += n;
+            acquisitions[q.isNull(3) ? -1 : q.getInt(3)] += n;
+        } else if (k == QLatin1String("#tespitadi")) {
+            determinationNames.insert(q.getInt(1), q.getText(3));
+        } else if (k == QLatin1String("#edinimadi")) {
+            acquisitionNames.insert(q.getInt(1), q.getText(3));
         } else if (k == QLatin1String("#il")) {
             st.province = q.getText(3);
         } else if (k == QLatin1String("#ilce")) {
@@ -188,13 +189,18 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit)
             values.insert(k, q.isNull(2) ? 0.0 : q.getDouble(2));
         }
     }
-    // Code order, the parcels without a kind last.
-    for (QList<KindCount> *kinds : {&st.determinations, &st.acquisitions})
-        std::sort(kinds->begin(), kinds->end(), [](const KindCount &a, const KindCount &b) {
-            if ((a.code < 0) != (b.code < 0))
-                return b.code < 0;
-            return a.code < b.code;
-        });
+    // Code order, the parcels without a kind last; a code its table lacks by its number.
+    auto kinds = [](const std::map<qint64, qint64> &counts, const QHash<qint64, QString> &names) {
+        QList<KindCount> out;
+        for (const auto &[code, parcels] : counts)
+            if (code >= 0)
+                out.append({code, names.contains(code) ? names.value(code) : S("Kod %1").arg(code), parcels});
+        if (const auto none = counts.find(-1); none != counts.end())
+            out.append({-1, S("Belirtilmemiş"), none->second});
+        return out;
+    };
+    st.determinations = kinds(determinations, determinationNames);
+    st.acquisitions = kinds(acquisitions, acquisitionNames);
     for (const Def &d : defs) {
         const QString k = S(d.key);
         const bool pending = !withOverLimit && d.key == key::kOverLimit;
