@@ -42,8 +42,20 @@ void mergeOp(BenchContext &c)
     const double secs = timed([&] { r = merge::mergeProjects(c.project, second, quiet, c.progress, o); });
     if (r.status != merge::MergeResult::Status::Done)
         throw std::runtime_error(r.message.toStdString());
+    // The merged project holds the sums, less the persons found in the first.
+    qint64 inputs[2][3];
+    const QString files[2] = {c.project, second};
+    for (int i = 0; i < 2; ++i) {
+        db::Db in(files[i], db::Db::Mode::ReadOnly);
+        inputs[i][0] = count(in, "SELECT COUNT(*) FROM PARSEL");
+        inputs[i][1] = count(in, "SELECT COUNT(*) FROM MALIK");
+        inputs[i][2] = count(in, "SELECT COUNT(*) FROM KISI");
+    }
     db::Db db(o.output, db::Db::Mode::ReadOnly);
     const qint64 parcels = count(db, "SELECT COUNT(*) FROM PARSEL");
+    if (parcels != inputs[0][0] + inputs[1][0] || count(db, "SELECT COUNT(*) FROM MALIK") != inputs[0][1] + inputs[1][1]
+        || count(db, "SELECT COUNT(*) FROM KISI") != inputs[0][2] + inputs[1][2] - r.personsMatched)
+        throw std::runtime_error("birleştirilmiş projenin kayıt sayıları tutmuyor");
     report(QStringLiteral("merge (%1 parcels, %2 persons matched)").arg(parcels).arg(r.personsMatched), c.parcels, secs,
            parcels);
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using namespace az;
 using merge::MergeResult;
@@ -122,7 +123,7 @@ TEST_F(ProjectMerge, AddsTheSecondProjectOntoACopyOfTheFirst)
     };
     // The first project's rows keep their numbers and values.
     EXPECT_EQ(list(QStringLiteral("SELECT PAFTA FROM PARSEL WHERE ID <= 3 ORDER BY ID")), QStringLiteral("A-1,A-2,A-3"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT KISI_ID || '/' || PAY FROM MALIK WHERE ID = 100")), QStringLiteral("101/45"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KISI_ID || '/' || PAY FROM MALIK WHERE ID = 100")), QStringLiteral("101/50"));
     // 101/51 is held twice: once from each project.
     EXPECT_EQ(list(QStringLiteral("SELECT PAFTA FROM PARSEL WHERE ADA = 101 AND PARSEL = 51 ORDER BY ID")),
               QStringLiteral("A-51,B-1"));
@@ -147,10 +148,10 @@ TEST_F(ProjectMerge, AddsTheSecondProjectOntoACopyOfTheFirst)
     // Owners on the right parcel with the right persons and shares.
     EXPECT_EQ(list(QStringLiteral("SELECT m.KISI_ID || ':' || k.ADI || ':' || m.VIST_PAY FROM MALIK m JOIN KOD_PAY k ON k.ID = m.PAY "
                                   "WHERE m.PARSEL_ID = %1 ORDER BY m.ID").arg(b1)),
-              QStringLiteral("101:7/9:1,%1:1/2:1").arg(zeynep));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM KOD_PAY WHERE ADI = '7/9'")), QStringLiteral("46"));
+              QStringLiteral("101:7/19:1,%1:1/2:1").arg(zeynep));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM KOD_PAY WHERE ADI = '7/19'")), QStringLiteral("51"));
     EXPECT_EQ(list(QStringLiteral("SELECT KISI_ID || ':' || PAY FROM BELGESIZ WHERE PARSEL_ID = ") + b2),
-              QStringLiteral("102:46"));
+              QStringLiteral("102:51"));
     EXPECT_EQ(list(QStringLiteral("SELECT EDEN_KISI_ID || '>' || ALAN_KISI_ID FROM HIBE WHERE PARSEL_ID = ") + b2),
               mehmet2 + QLatin1Char('>') + zeynep);
     // The minutes sheets in their order.
@@ -263,4 +264,21 @@ TEST_F(ProjectMerge, RefusesToWriteOverAnInputAndMergingAProjectWithItself)
         EXPECT_EQ(sha(pair.first), before);
         EXPECT_FALSE(QFileInfo::exists(merged));
     }
+}
+
+// A legacy .mdb is converted into a temporary project and read from there:
+// nothing is written beside it (the old project has 11 parcels, below the minimum).
+TEST(ProjectMergeLegacy, AnMdbIsReadThroughATemporaryConversion)
+{
+    QTemporaryDir dir;
+    const aztest::MergePair pair = aztest::makeMergePair(dir.path());
+    const QString mdb = dir.filePath(QStringLiteral("eski_proje.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ARAZINOTA_TEST_FIXTURES "/mdb/eski_proje.mdb"), mdb));
+    const QByteArray before = sha(mdb);
+    RecordingPrompter prompter(true);
+    const MergeResult r = merge::mergeProjects(mdb, pair.second, prompter, NullProgress::instance(), options(dir));
+    EXPECT_EQ(r.status, MergeResult::Status::TooFewParcels) << r.message.toStdString();
+    EXPECT_EQ(sha(mdb), before);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("bir.tkdb"), QStringLiteral("eski_proje.mdb"),
+                                                QStringLiteral("iki.tkdb")}));
 }

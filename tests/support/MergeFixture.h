@@ -44,7 +44,7 @@ struct MergePair {
 // in other case (same identity number), 202 is 102 (no identity number), 203
 // has 103's names but another identity number, 204 is new. Codes: the land use
 // "ZEYTİNLİK ÖZEL" (second, 300) is "Zeytinlik Özel" (first, 200); "Fındıklık
-// Yeni" (301), the street "Kuyu Başı" (21), the share "7/9" (41) and the kinship
+// Yeni" (301), the street "Kuyu Başı" (21), the share "7/19" (60) and the kinship
 // "Yeğen Özel" (60) are only in the second (the first's 60 is another kinship).
 // Parcels: the first has 101/1..firstCount, the second 101/51.. (51..55 in both).
 inline MergePair makeMergePair(const QString &dir, int firstCount = 55, int secondCount = 55)
@@ -61,9 +61,9 @@ inline MergePair makeMergePair(const QString &dir, int firstCount = 55, int seco
                 (103, '22222222220', 'Mehmet', 'Yıldız', 'Ömer', '1970');
             INSERT INTO KOD_NITELIK (ID, ADI) VALUES (200, 'Zeytinlik Özel');
             INSERT INTO SOKAK_MEVKI (ID, ADI, MAH_KOY_ID) VALUES (10, 'Çeşme Mevkii', 1);
-            INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (45, '5/8', 0.625);
+            INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (50, '5/17', 0.2941176471);
             INSERT INTO KOD_YAKINLIK (ID, ADI) VALUES (60, 'Kuzen Özel');
-            INSERT INTO MALIK (ID, PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (100, 2, 101, 45, 1);
+            INSERT INTO MALIK (ID, PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (100, 2, 101, 50, 1);
             INSERT INTO OLU (ID, PARSEL_ID, KISI_ID) VALUES (7, 2, 102);
             INSERT INTO MIRASCILAR (ID, KISI_ID, MURIS_ID, YAKINLIK) VALUES (3, 101, 7, 60);
             INSERT INTO BILIRKISI (KISI_ID) VALUES (101);
@@ -85,13 +85,13 @@ inline MergePair makeMergePair(const QString &dir, int firstCount = 55, int seco
                 (204, '44444444440', 'Zeynep', 'Ak', 'Can', '1980');
             INSERT INTO KOD_NITELIK (ID, ADI) VALUES (300, 'ZEYTİNLİK ÖZEL'), (301, 'Fındıklık Yeni');
             INSERT INTO SOKAK_MEVKI (ID, ADI, MAH_KOY_ID) VALUES (20, 'çeşme mevkii', 1), (21, 'Kuyu Başı', 1);
-            INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (41, '7/9', 0.7777777778);
+            INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (60, '7/19', 0.3684210526);
             INSERT INTO KOD_YAKINLIK (ID, ADI) VALUES (60, 'Yeğen Özel');
             UPDATE PARSEL SET NITELIK = 300, SOKAK_MEVKI = 21, BKISI1 = 203, MUHTAR = 201 WHERE ID = 1;
             UPDATE PARSEL SET NITELIK = 301, SOKAK_MEVKI = 20 WHERE ID = 2;
             INSERT INTO MALIK (ID, PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES
-                (100, 1, 201, 41, 1), (101, 1, 204, 3, 1), (102, 2, 203, 1, 1);
-            INSERT INTO BELGESIZ (PARSEL_ID, KISI_ID, PAY) VALUES (2, 202, 41);
+                (100, 1, 201, 60, 1), (101, 1, 204, 3, 1), (102, 2, 203, 1, 1);
+            INSERT INTO BELGESIZ (PARSEL_ID, KISI_ID, PAY) VALUES (2, 202, 60);
             INSERT INTO OLU (ID, PARSEL_ID, KISI_ID) VALUES (7, 1, 202), (8, 2, 203);
             INSERT INTO MIRASCILAR (ID, KISI_ID, MURIS_ID, YAKINLIK) VALUES (3, 204, 7, 60), (4, 201, 7, 3), (5, 201, 8, 3);
             INSERT INTO HIBE (PARSEL_ID, EDEN_KISI_ID, ALAN_KISI_ID) VALUES (2, 203, 204);

@@ -8,6 +8,7 @@
 #include "merge/MergeScreen.h"
 #include "merge/ProjectMerge.h"
 #include "shell/MainWindow.h"
+#include "widgets/ProgressPanel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +38,7 @@ struct MergeScreenTest : ::testing::Test {
         w->show();
         ASSERT_TRUE(w->action(S("ProjeBirletir1Click"))->isEnabled());
         w->action(S("ProjeBirletir1Click"))->trigger();
-        screen = aztest::find<ui::MergeScreen>(w.get(), S("TFrmBirlestir"));
+        screen = dynamic_cast<ui::MergeScreen *>(aztest::find<QWidget>(w.get(), S("TFrmBirlestir")));
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->windowTitle(), S("Proje Birleştir"));
     }
