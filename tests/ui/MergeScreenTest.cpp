@@ -11,6 +11,7 @@
 #include "widgets/ProgressPanel.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ struct MergeScreenTest : ::testing::Test {
         w->show();
         ASSERT_TRUE(w->action(S("ProjeBirletir1Click"))->isEnabled());
         w->action(S("ProjeBirletir1Click"))->trigger();
-        screen = dynamic_cast<ui::MergeScreen *>(aztest::find<QWidget>(w.get(), S("TFrmBirlestir")));
+        // The screen opens as a child window of the main window.
+        auto *sub = aztest::find<QMdiSubWindow>(w.get(), S("TFrmBirlestir"));
+        ASSERT_NE(sub, nullptr);
+        screen = dynamic_cast<ui::MergeScreen *>(sub->widget());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->windowTitle(), S("Proje Birleştir"));
     }
