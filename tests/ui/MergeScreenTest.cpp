@@ -69,6 +69,10 @@ TEST_F(MergeScreenTest, PickBothFilesAndMerge)
     pickBoth();
     aztest::savePng(w.get(), S("proje_birlestir"));
     aztest::MessageBoxAnswerer boxes({S("Evet")});
+    int shown = 0;
+    boxes.onShown = [&shown](QMessageBox *box) {
+        aztest::savePng(box, S("proje_birlestir_ileti_%1").arg(++shown));
+    };
     aztest::find<QPushButton>(screen, S("bsSkinButton1"))->click();
     EXPECT_EQ(boxes.texts, (QStringList{merge::confirmationText(), merge::kMsgPersonsOk, merge::kMsgDone}));
     ASSERT_EQ(screen->lastResult().status, merge::MergeResult::Status::Done);
