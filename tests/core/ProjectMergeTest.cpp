@@ -72,7 +72,8 @@ TEST_F(ProjectMerge, AddsTheSecondProjectOntoACopyOfTheFirst)
                                              QStringLiteral("TAPU_GELEN"), QStringLiteral("TAPU_HAKLAR"),
                                              QStringLiteral("TAPU_REHINLER"), QStringLiteral("KOD_NITELIK"),
                                              QStringLiteral("SOKAK_MEVKI"), QStringLiteral("KOD_PAY"),
-                                             QStringLiteral("KOD_YAKINLIK"), QStringLiteral("BILIRKISI")};
+                                             QStringLiteral("KOD_YAKINLIK"), QStringLiteral("BILIRKISI"),
+                                             QStringLiteral("KOD_BIRIMDEGER"), QStringLiteral("KOD_BELGE")};
     for (const QString &t : tables) {
         a[t] = count(pair.first, t);
         b[t] = count(pair.second, t);
@@ -105,6 +106,8 @@ TEST_F(ProjectMerge, AddsTheSecondProjectOntoACopyOfTheFirst)
         {QStringLiteral("SOKAK_MEVKI"), b[QStringLiteral("SOKAK_MEVKI")] - 1},
         {QStringLiteral("KOD_PAY"), b[QStringLiteral("KOD_PAY")] - 1},
         {QStringLiteral("KOD_YAKINLIK"), b[QStringLiteral("KOD_YAKINLIK")] - 1},
+        {QStringLiteral("KOD_BIRIMDEGER"), b[QStringLiteral("KOD_BIRIMDEGER")] - 1},
+        {QStringLiteral("KOD_BELGE"), b[QStringLiteral("KOD_BELGE")] - 1},
         {QStringLiteral("TAPU_GELEN"), 1},   // (5, 2, 7, TAM) is the first's record 1
         {QStringLiteral("TAPU_HAKLAR"), 1},  // "Şerh A" of that record is there already
         {QStringLiteral("BILIRKISI"), 1},    // 201 is 101, listed already
@@ -144,6 +147,12 @@ TEST_F(ProjectMerge, AddsTheSecondProjectOntoACopyOfTheFirst)
     EXPECT_EQ(scalar(QStringLiteral("SELECT k.ADI || '/' || p.SOKAK_MEVKI FROM PARSEL p JOIN KOD_NITELIK k ON k.ID = p.NITELIK "
                                     "WHERE p.ID = ") + b2),
               QStringLiteral("Fındıklık Yeni/10"));
+
+    EXPECT_EQ(list(QStringLiteral("SELECT BIRIM_DEGER FROM KOD_BIRIMDEGER WHERE BIRIM_DEGER IN (75, 777.5) ORDER BY KOD")),
+              QStringLiteral("75,777.5"));
+    EXPECT_EQ(list(QStringLiteral("SELECT ADI FROM KOD_BELGE WHERE tr_upper(ADI) IN ('TAPU KAYDI', 'İMAR DURUMU YAZISI') "
+                                  "ORDER BY rowid")),
+              QStringLiteral("Tapu kaydı,İmar durumu yazısı"));
 
     // Owners on the right parcel with the right persons and shares.
     EXPECT_EQ(list(QStringLiteral("SELECT m.KISI_ID || ':' || k.ADI || ':' || m.VIST_PAY FROM MALIK m JOIN KOD_PAY k ON k.ID = m.PAY "

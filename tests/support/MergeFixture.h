@@ -45,7 +45,9 @@ struct MergePair {
 // has 103's names but another identity number, 204 is new. Codes: the land use
 // "ZEYTİNLİK ÖZEL" (second, 300) is "Zeytinlik Özel" (first, 200); "Fındıklık
 // Yeni" (301), the street "Kuyu Başı" (21), the share "7/19" (60) and the kinship
-// "Yeğen Özel" (60) are only in the second (the first's 60 is another kinship).
+// "Yeğen Özel" (60) are only in the second (the first's 60 is another kinship); so
+// are the unit value 777.5 and the document kind "İmar durumu yazısı" (75 and
+// "TAPU KAYDI" are the template's).
 // Parcels: the first has 101/1..firstCount, the second 101/51.. (51..55 in both).
 inline MergePair makeMergePair(const QString &dir, int firstCount = 55, int secondCount = 55)
 {
@@ -87,6 +89,8 @@ inline MergePair makeMergePair(const QString &dir, int firstCount = 55, int seco
             INSERT INTO SOKAK_MEVKI (ID, ADI, MAH_KOY_ID) VALUES (20, 'çeşme mevkii', 1), (21, 'Kuyu Başı', 1);
             INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (60, '7/19', 0.3684210526);
             INSERT INTO KOD_YAKINLIK (ID, ADI) VALUES (60, 'Yeğen Özel');
+            INSERT INTO KOD_BIRIMDEGER (KOD, BIRIM_DEGER) VALUES (40, 777.5), (41, 75);
+            INSERT INTO KOD_BELGE (ADI) VALUES ('TAPU KAYDI'), ('İmar durumu yazısı');
             UPDATE PARSEL SET NITELIK = 300, SOKAK_MEVKI = 21, BKISI1 = 203, MUHTAR = 201 WHERE ID = 1;
             UPDATE PARSEL SET NITELIK = 301, SOKAK_MEVKI = 20 WHERE ID = 2;
             INSERT INTO MALIK (ID, PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES
