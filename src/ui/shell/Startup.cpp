@@ -12,6 +12,7 @@
 #include "entry/SabitScreen.h"
 #include "fees/FeeScreens.h"
 #include "lists/ParselListScreen.h"
+#include "bulk/BulkScreens.h"
 #include "minutes/TutanakPage.h"
 #include "register/RegisterPrintScreens.h"
 #include "register/RegisterScreen.h"
@@ -55,6 +56,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerPostingScreens,
         registerUndoActions,
         registerFeeScreens,
+        registerBulkScreens,
     };
     return regs;
 }
