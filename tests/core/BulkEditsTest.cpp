@@ -119,7 +119,6 @@ TEST_F(BulkEdits, DeclarationRefusesWhatItCannotWrite)
     } cases[] = {{"abc", kBeyan}, {"", kBeyan}, {"1 or 1=1", kBeyan}, {"20000", QString(251, QLatin1Char('x'))}};
     for (const Case &c : cases) {
         prompter.clear();
-        prompter.answer(true);
         EXPECT_EQ(bulk::addDeclaration(dm, 1, S(c.area), c.text), -1) << c.area;
         EXPECT_TRUE(questions().isEmpty()) << c.area;
         EXPECT_EQ(warnings().size(), 1) << c.area;

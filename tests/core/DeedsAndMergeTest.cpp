@@ -72,8 +72,8 @@ TEST_F(Deeds, ApplyingTheFirstOwnerRowCopiesItAndMarksTheWholeDeed)
 
 TEST_F(Deeds, TheDeedsRowsAreMarkedWhateverTheFilterShows)
 {
-    // Filtered to the owner: the set shows this deed's first row and the other
-    // deed; the current row is the second owner of the deed.
+    // Filtered to the second owner: the set shows only that row of the deed,
+    // yet all three rows of the deed are the deed that is applied.
     data::RecordSet &deeds = set("Tapu_Uyg");
     deeds.open();
     bulk::filterDeedsByOwner(deeds, p2);
@@ -190,7 +190,7 @@ TEST_F(Merge, SeventeenIntoFiveLeavesNoSeventeenAnywhere)
                                      "edinim sebeplerini kontrol ederek düzeltiniz.!!!")});
     EXPECT_EQ(with(17), 0);
     EXPECT_EQ(with(5), columns);
-    EXPECT_EQ(with(30), columns - 1);  // PARSEL held only 17
+    EXPECT_EQ(with(30), columns - 7);  // the seven PARSEL columns held only 17
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM KISI WHERE KISI_ID = 17")), 0);
     EXPECT_EQ(q(S("SELECT AD || SOYAD || BABAAD FROM KISI WHERE KISI_ID = 5")).toString(), five);
     EXPECT_EQ(q(S("SELECT KULLANICI FROM PARSEL")).toInt(), 5);

@@ -224,6 +224,7 @@ TEST_F(BulkScreens, DeedScreenFindsAppliesAndExports)
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_TRUE(text.contains(S("Kayıt Maliki"))) << format;
         EXPECT_TRUE(text.contains(S("3 dönüm"))) << format;
+        EXPECT_TRUE(text.contains(S("Zeki Ak Can 1960"))) << format;  // the owner by name
     }
 
     // Unfolded, filtered by reference, applied to 101/8.

@@ -335,9 +335,17 @@ void UygTapuScreen::apply()
 
 QString UygTapuScreen::exportTo(const QString &path, const QString &format)
 {
+    // The file carries the owner's name where the grid's drop-down shows it:
+    // the same rows and columns from a grid whose owner column is the name.
+    DataGrid shown(m_dm.set(S("Tapu_Uyg")));
+    QList<data::GridColumn> columns = m_grid->model()->columns();
+    for (data::GridColumn &c : columns)
+        if (c.field == QLatin1String("KISI_ID"))
+            c.field = S("MALIKAD");
+    shown.setColumns(columns);
     QString error;
     const QString written =
-        exportGrid(*m_grid, path, format, windowTitle(), lists::sylkCodePage(Settings::global()), &error);
+        exportGrid(shown, path, format, windowTitle(), lists::sylkCodePage(Settings::global()), &error);
     if (written.isEmpty())
         m_main.prompter().warn(error);
     return written;
