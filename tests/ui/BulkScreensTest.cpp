@@ -51,7 +51,7 @@ struct BulkScreens : ::testing::Test {
             db.executeScript(S(R"(
                 INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, DOGUM_TRH) VALUES
                   (5, 'Ali', 'Kaya', 'Veli', '1950'), (17, 'ALİ', 'KAYA', 'VELİ', '1950'), (30, 'Zeki', 'Ak', 'Can', '1960');
-                INSERT INTO SOKAK_MEVKI (ID, ADI) VALUES (9, 'Kayalık');
+                INSERT INTO SOKAK_MEVKI (ID, ADI, MAH_KOY_ID) VALUES (9, 'Kayalık', 1);
                 INSERT INTO PARSEL (ID, ADA, PARSEL, YUZOLCUM, NITELIK, TESPIT) VALUES
                   (10, 101, 7, 1000, 1, 4), (11, 101, 8, 19999, 1, 1), (12, 102, 1, 20000, 1, 1),
                   (13, 102, 2, 500, 2, 1), (14, 103, 1, 300, 1, 1);

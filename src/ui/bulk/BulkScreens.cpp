@@ -64,6 +64,8 @@ QComboBox *setCombo(QWidget *parent, const QString &name, data::RecordSet *sourc
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
+    if (source && !source->isOpen())
+        source->open();
     auto fill = [combo, source, key, text] {
         const QVariant keep = combo->currentData();
         const QSignalBlocker block(combo);
