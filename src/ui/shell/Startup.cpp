@@ -13,6 +13,7 @@
 #include "fees/FeeScreens.h"
 #include "lists/ParselListScreen.h"
 #include "merge/MergeScreen.h"
+#include "bulk/BulkScreens.h"
 #include "minutes/TutanakPage.h"
 #include "register/RegisterPrintScreens.h"
 #include "register/RegisterScreen.h"
@@ -57,6 +58,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerUndoActions,
         registerFeeScreens,
         registerMergeScreen,
+        registerBulkScreens,
     };
     return regs;
 }
