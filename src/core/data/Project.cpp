@@ -586,4 +586,10 @@ void copyDatabase(db::Db &source, const QString &target)
     moveOver(tmp, dest);
 }
 
+QString scratchFileBeside(const QString &dest) { return scratchBeside(realTarget(dest)); }
+
+void moveFileOver(const QString &from, const QString &dest) { moveOver(from, realTarget(dest)); }
+
+void removeDatabaseFile(const QString &path) { removeDbFile(path); }
+
 } // namespace az::project

@@ -187,3 +187,19 @@ QString restoreBackup(const QString &backupFile, const QString &typedTarget, Pro
 void copyDatabase(db::Db &source, const QString &dest);
 
 } // namespace az::project
+
+namespace az::project {
+
+// ---- For operations that write a project file of their own (project merge)
+
+// A fresh, empty file beside dest under a temporary name that carries this
+// process's id (what a killed writer leaves is removed by the next write of
+// dest). Throws ProjectError.
+QString scratchFileBeside(const QString &dest);
+// Moves a completed database file over dest in one step (a stale journal of
+// dest goes first). Throws ProjectError; then from is removed.
+void moveFileOver(const QString &from, const QString &dest);
+// Removes a database file and its journal.
+void removeDatabaseFile(const QString &path);
+
+} // namespace az::project

@@ -12,6 +12,8 @@
 #include "entry/SabitScreen.h"
 #include "fees/FeeScreens.h"
 #include "lists/ParselListScreen.h"
+#include "merge/MergeScreen.h"
+#include "bulk/BulkScreens.h"
 #include "minutes/TutanakPage.h"
 #include "register/RegisterPrintScreens.h"
 #include "register/RegisterScreen.h"
@@ -56,6 +58,8 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerPostingScreens,
         registerUndoActions,
         registerFeeScreens,
+        registerMergeScreen,
+        registerBulkScreens,
         registerStartPage,
     };
     return regs;

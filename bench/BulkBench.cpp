@@ -1,0 +1,133 @@
+// The bulk edits on the whole generated village, each next to a bare SQLite
+// statement that writes the same rows in one statement — the yardstick they
+// are held to (within 3×). Each is timed three times after a warm-up and the
+// fastest kept; ratios in wall-clock and CPU time.
+#include "BenchSupport.h"
+
+#include "base/Progress.h"
+#include "bulk/BulkEdits.h"
+#include "data/UndoStack.h"
+#include "db/Db.h"
+
+#include <algorithm>
+#include <ctime>
+
+using namespace az;
+using namespace azbench;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing measure(const std::function<void()> &work)
+{
+    const double c0 = cpuSeconds();
+    Timing t;
+    t.wall = timed(work);
+    t.cpu = cpuSeconds() - c0;
+    return t;
+}
+
+Timing fastest(const Timing &a, const Timing &b)
+{
+    if (a.wall == 0)
+        return b;
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+
+void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare)
+{
+    report(name, parcels, op.wall, rows);
+    report(QStringLiteral("%1 bare statement (x%2 wall, x%3 cpu)")
+               .arg(name)
+               .arg(op.wall / bare.wall, 0, 'f', 2)
+               .arg(op.cpu / bare.cpu, 0, 'f', 2),
+           parcels, bare.wall, rows);
+}
+
+// "Seçilenleri Sulu Yap" with every block ticked (one undoable step, recorded),
+// against one UPDATE of the same columns of every parcel.
+void irrigatedOp(BenchContext &c)
+{
+    WorkCopy copy(c.project);
+    RecordingProgress progress;
+    data::DataModule dm(c.prompter, progress);
+    openProject(dm, copy.path);
+    const QStringList blocks = bulk::blockList(dm);
+    const qint64 rows = count(dm.db(), "SELECT COUNT(*) FROM PARSEL");
+    // Each run starts from parcels marked dry, so every row really changes.
+    auto reset = [&] {
+        dm.db().execute(S("UPDATE PARSEL SET KURU = 1, BELGESIZ_SULU = 0, BELGESIZ_KURU = YUZOLCUM, "
+                          "BELGESIZ_TOPLAM = YUZOLCUM"));
+        dm.undoStack().clear();
+    };
+    reset();
+    bulk::markIrrigated(dm, blocks);  // warm-up
+    Timing run, bare;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        run = fastest(run, measure([&] { bulk::markIrrigated(dm, blocks); }));
+        reset();
+        bare = fastest(bare, measure([&] {
+            db::Transaction t(dm.db());
+            dm.db().execute(S("UPDATE PARSEL SET KURU = 0, BELGESIZ_SULU = YUZOLCUM, BELGESIZ_KURU = 0, "
+                              "BELGESIZ_TOPLAM = YUZOLCUM * 2.5"));
+            t.commit();
+        }));
+    }
+    reportPair(S("bulk-irrigated"), c.parcels, run, rows, bare);
+}
+
+// "Beyan Ekle" over every parcel (all of one land kind, a limit above every
+// area), against one INSERT of the same declaration rows.
+void declarationOp(BenchContext &c)
+{
+    WorkCopy copy(c.project);
+    RecordingProgress progress;
+    data::DataModule dm(c.prompter, progress);
+    openProject(dm, copy.path);
+    const QString text = S("5403 Sayılı Yasanın 8.maddesine tabidir.");
+    dm.db().execute(S("UPDATE PARSEL SET NITELIK = 1"));
+    const qint64 parcels = count(dm.db(), "SELECT COUNT(*) FROM PARSEL");
+    // Takes the text back out, so each run writes every parcel again.
+    auto reset = [&] {
+        dm.db().execute(S("DELETE FROM HAKLAR WHERE BEYANLAR = ? AND SERH IS NULL AND HAKLAR IS NULL"), {text});
+        dm.db().execute(S("UPDATE HAKLAR SET BEYANLAR = NULL WHERE BEYANLAR = ?"), {text});
+        dm.undoStack().clear();
+    };
+    qint64 rows = 0;
+    bulk::addDeclaration(dm, 1, S("1000000000"), text);  // warm-up
+    Timing run, bare;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        run = fastest(run, measure([&] { rows = bulk::addDeclaration(dm, 1, S("1000000000"), text); }));
+        reset();
+        bare = fastest(bare, measure([&] {
+            db::Transaction t(dm.db());
+            dm.db().execute(S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT ID, ? FROM PARSEL"), {text});
+            t.commit();
+        }));
+    }
+    if (rows != parcels)
+        qWarning("declaration reached %lld of %lld parcels", rows, parcels);
+    reportPair(S("bulk-declaration"), c.parcels, run, rows, bare);
+}
+
+BenchRegistration regIrrigated({S("bulk-irrigated"), S("Seçilenleri Sulu Yap over every block vs a bare UPDATE"),
+                                irrigatedOp});
+BenchRegistration regDeclaration({S("bulk-declaration"), S("Toplu Beyan Girişi over every parcel vs a bare INSERT"),
+                                  declarationOp});
+
+} // namespace
