@@ -11,6 +11,7 @@
 #include "shell/ProjectActions.h"
 #include "entry/SabitScreen.h"
 #include "fees/FeeScreens.h"
+#include "lists/ListScreens.h"
 #include "lists/ParselListScreen.h"
 #include "minutes/TutanakPage.h"
 #include "register/RegisterPrintScreens.h"
@@ -55,6 +56,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerPostingScreens,
         registerUndoActions,
         registerFeeScreens,
+        registerListScreens,
     };
     return regs;
 }
