@@ -34,7 +34,12 @@ TEST_F(CliLists, ListsToScreenAndFiles)
 {
     aztest::CliResult r = aztest::runCli({S("liste"), project, S("cift-parsel")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, S("Ada\tParsel\tPafta\tHa\tm\tdm\n102\t1\tB2\t\t\t\n102\t1\tB2\t\t\t\n"));
+    // Both rows of the pair entered twice (the open sequence has filled in their area texts).
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], S("Ada\tParsel\tPafta\tHa\tm\tdm"));
+    EXPECT_TRUE(lines[1].startsWith(S("102\t1\tB2\t"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[1], lines[2]);
 
     r = aztest::runCli({S("liste"), project, S("HISSELI-3TEN-FAZLA"), dir.filePath(S("h.html"))});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -253,6 +253,11 @@ const ListDef *listForAction(const QString &action)
     return nullptr;
 }
 
+bool hasOwners(db::Db &db)
+{
+    return db.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM LISTE_MALIK) THEN 1 ELSE 0 END")).toInt() == 1;
+}
+
 QList<data::GridColumn> personColumns()
 {
     return {col("AD", "Adı"), col("SOYAD", "Soyadı"), col("BABAAD", "Baba Adı"), col("DOGUM_TRH", "Doğum Tarihi")};

@@ -39,6 +39,9 @@ const ListDef *listForAction(const QString &action);
 
 // ---- Owner list
 
+// Whether any person owns a parcel (the owner list opens only then).
+bool hasOwners(db::Db &db);
+
 // Parcels of one person (:KISI_ID), block/parcel order, with the person's weighted
 // undocumented part per parcel; owner rows without a group share code are not listed.
 QString ownerParcelsSql();

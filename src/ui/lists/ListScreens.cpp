@@ -644,7 +644,7 @@ void registerListScreens(MainWindow &w)
         if (!dm || !dm->isOpen())
             return;
         // No owner in the project: nothing opens, nothing is said.
-        if (dm->db().scalar(S("SELECT Count(*) FROM LISTE_MALIK")).toLongLong() == 0)
+        if (!lists::hasOwners(dm->db()))
             return;
         w.guarded([&] { w.addChild(new OwnerListScreen(*dm, w)); });
     });
