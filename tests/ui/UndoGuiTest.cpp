@@ -88,7 +88,7 @@ TEST_F(UndoGui, CtrlZAfterAPostBringsTheOldValueBackIntoTheBoundEditor)
     }
     ASSERT_EQ(stored("IL"), S("Kastamonu"));
     EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->text(), S("Geri Al: Kayıt: Yerlesim"));
+    EXPECT_EQ(undo->text(), S("Geri Al: Kayıt: Yerleşim Bilgileri"));
     EXPECT_EQ(aztest::find<QLabel>(w.get(), S("YedekDurumu"))->text(), S("Son yedekten sonra değişiklik var"));
     aztest::savePng(w.get(), S("undo_main_window"));
 
@@ -101,7 +101,7 @@ TEST_F(UndoGui, CtrlZAfterAPostBringsTheOldValueBackIntoTheBoundEditor)
     EXPECT_EQ(il->text(), S("Sinop")) << "the open screen shows the row as it was";
     EXPECT_EQ(aztest::find<QLineEdit>(screen, S("ILCE"))->text(), S("Boyabat"));
     EXPECT_FALSE(undo->isEnabled());
-    EXPECT_EQ(redo->text(), S("Yinele: Kayıt: Yerlesim"));
+    EXPECT_EQ(redo->text(), S("Yinele: Kayıt: Yerleşim Bilgileri"));
     EXPECT_TRUE(aztest::find<QLabel>(w.get(), S("YedekDurumu"))->text().isEmpty());
 
     QTest::keyClick(il, Qt::Key_Y, Qt::ControlModifier);

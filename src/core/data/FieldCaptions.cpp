@@ -200,7 +200,71 @@ const QHash<QString, QString> &captions()
     return all;
 }
 
+// The data sets' names as the screens that edit them call them.
+const std::pair<const char *, const char *> kSetCaptions[] = {
+    {"Kod_Pay", "Pay Kodları"},
+    {"Kod_Nitelik", "Nitelik Kodları"},
+    {"Kod_Tespit", "Tespit Kodları"},
+    {"Kod_Edinim", "Edinim Kodları"},
+    {"Kod_YAKINLIK", "Yakınlık Kodları"},
+    {"KOD_CINSIYET", "Cinsiyet Kodları"},
+    {"Kod_Belge", "Belge Kodları"},
+    {"Kod_Birimdeger", "Birim Değerler"},
+    {"Yerlesim", "Yerleşim Bilgileri"},
+    {"Sokak_Mevki", "Sokak/Mevki"},
+    {"Kisi", "Kişi"},
+    {"Muhtar", "Muhtar"},
+    {"Bilirkisi", "Bilirkişi"},
+    {"Kad_Tek", "Kadastro Teknisyeni"},
+    {"Harc", "Harç Sabitleri"},
+    {"ASINMA", "Aşınma Payı"},
+    {"BAYINDIR", "Birim Fiyat"},
+    {"Kad_sbt", "Kadastro Sabitleri"},
+    {"Parsel", "Parsel"},
+    {"Malik", "Malik"},
+    {"Tapulu", "Tapulu"},
+    {"Vergili", "Vergili"},
+    {"Emlak_Beyani", "Emlak Beyanı"},
+    {"Belgesiz", "Belgesiz"},
+    {"Olu", "Ölü"},
+    {"Mirascilar", "Mirasçılar"},
+    {"Satis", "Satış"},
+    {"Hibe", "Hibe"},
+    {"Intikal_Istirak", "İntikal (İştirak)"},
+    {"Intikal_Musterek", "İntikal (Müşterek)"},
+    {"Intikal_Taksim", "İntikal (Taksim)"},
+    {"Ek_Belgeler", "Ek Belgeler"},
+    {"Haklar", "Haklar"},
+    {"Rehinler", "Rehinler"},
+    {"Itiraz", "İtiraz"},
+    {"Dava", "Dava"},
+    {"Taniklar", "Tanıklar"},
+    {"Tutanak", "Tutanak"},
+    {"KOMTUT", "Komisyon Tutanağı"},
+    {"BINA", "Bina"},
+    {"Tapu_Uyg", "Tapu Uygulama"},
+    {"TAPU_HAKLAR", "Tapu Hakları"},
+    {"TAPU_REHINLER", "Tapu Rehinleri"},
+    {"ASKI", "Askı Tablosu"},
+    {"TESCIL", "Tescil"},
+    {"KUTUK_B", "Büyük Kütük"},
+    {"K_KUTUK", "Küçük Kütük"},
+    {"MALIK_B", "Büyük Kütük Malikleri"},
+    {"MALIK_K", "Küçük Kütük Malikleri"},
+};
+
 } // namespace
+
+QString setCaption(const QString &setName)
+{
+    static const QHash<QString, QString> all = [] {
+        QHash<QString, QString> h;
+        for (const auto &[name, caption] : kSetCaptions)
+            h.insert(QString::fromUtf8(name).toUpper(), QString::fromUtf8(caption));
+        return h;
+    }();
+    return all.value(setName.toUpper(), setName);
+}
 
 QString fieldCaption(const QString &table, const QString &column)
 {

@@ -9,4 +9,9 @@ namespace az::data {
 
 QString fieldCaption(const QString &table, const QString &column);
 
+// The Turkish name of a data set ("Yerlesim" → "Yerleşim Bilgileri", "Malik" →
+// "Malik"), for captions such as "Geri Al: Kayıt: Yerleşim Bilgileri". A set
+// nobody named is called by its own name.
+QString setCaption(const QString &setName);
+
 } // namespace az::data

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/TurkishText.h"
+#include "data/FieldCaptions.h"
 #include "data/FieldCheck.h"
 #include "data/UndoStack.h"
 
@@ -1065,7 +1066,7 @@ void RecordSet::post()
     // The row and everything the rules write before and after it form one
     // transaction: either all of it is in the file or none of it, and one
     // step of the undo list.
-    StepScope step(m_undo, m_db, QStringLiteral("Kayıt: %1").arg(m_name));
+    StepScope step(m_undo, m_db, QStringLiteral("Kayıt: %1").arg(setCaption(m_name)));
     db::Transaction transaction(m_db);
     runHooks(Event::BeforePost);
     checkValues();  // and what the rules wrote into the row
@@ -1182,7 +1183,7 @@ void RecordSet::remove()
         cancel();
     // The row and what the rules delete or write with it are one transaction
     // and one step of the undo list.
-    StepScope step(m_undo, m_db, QStringLiteral("Silme: %1").arg(m_name));
+    StepScope step(m_undo, m_db, QStringLiteral("Silme: %1").arg(setCaption(m_name)));
     db::Transaction transaction(m_db);
     runHooks(Event::BeforeDelete);
     const qint64 id = rowIdAt(m_current);
