@@ -285,6 +285,29 @@ public:
         m_report.actions << QStringLiteral("Görünüm kaldırıldı: %1").arg(name);
     }
 
+    // Drops and creates a template view from the current template text (when the
+    // stored text differs), so the lists read the same definition in every project.
+    void recreateStoredView(const QString &name)
+    {
+        for (const auto &v : tmpl::storedViews()) {
+            if (v.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant stored = m_db.scalar(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE"), {v.name});
+            if (stored.toString() == v.createSql)
+                return;
+            if (m_db.hasTable(v.name))
+                return;  // a table of that name is the user's; it is left alone
+            if (m_db.hasView(v.name))
+                m_db.execute(QStringLiteral("DROP VIEW %1").arg(q(m_db.canonicalName(v.name))));
+            m_db.execute(v.createSql);
+            for (const QString &t : v.triggerSqls)
+                m_db.execute(t);
+            return;
+        }
+        throw db::DbError(QStringLiteral("Şablonda %1 görünümü yok").arg(name));
+    }
+
     void createStoredViewsIfMissing()
     {
         for (const auto &v : tmpl::storedViews()) {
@@ -911,6 +934,10 @@ OpenReport upgradeProject(db::Db &db, Prompter &prompter, Progress &progress, co
                       u.createProgramViewIfMissing(S("LISTE_MALIK2"));
                   }};
     steps << Step{S("Şablon görünümleri"), [&] { u.createStoredViewsIfMissing(); }};
+    steps << Step{S("Liste görünümleri: LISTE_MALIK, Liste_parsel, LISTE_HISSE, LISTE_HAZINE"), [&] {
+                      for (const char *v : {"LISTE_MALIK", "Liste_parsel", "LISTE_HISSE", "LISTE_HAZINE"})
+                          u.recreateStoredView(S(v));
+                  }};
     steps << Step{S("Dizinler"), [&] { u.createMissingIndexes(); }};
 
     runSteps(steps, progress, QStringLiteral("Proje açılıyor"), options);

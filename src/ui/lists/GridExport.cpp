@@ -29,7 +29,7 @@ QString exportGrid(DataGrid &grid, const QString &path, const QString &format, c
     return lists::writeHtml(target, table, error) ? target : QString();
 }
 
-QString askSylkFile(QWidget *parent, const QString &title, const QString &filter)
+QString askSylkFile(QWidget *parent, const QString &title, const QString &filter, const QString &suggestedName)
 {
     QCheckBox windows(QStringLiteral("Windows Excel için (Windows-1254)"));
     windows.setObjectName(QStringLiteral("WindowsKodSayfasi"));
@@ -37,7 +37,7 @@ QString askSylkFile(QWidget *parent, const QString &title, const QString &filter
                                       "LibreOffice Calc ile açılacaksa boş bırakın (UTF-8)."));
     Settings &settings = Settings::global();
     windows.setChecked(lists::sylkCodePage(settings) == codec::CodePage::Windows1254);
-    const QString name = files::askSaveFile(parent, title, filter, QString(), &windows);
+    const QString name = files::askSaveFile(parent, title, filter, suggestedName, &windows);
     if (name.isEmpty())
         return {};
     const codec::CodePage chosen = windows.isChecked() ? codec::CodePage::Windows1254 : codec::CodePage::Utf8;

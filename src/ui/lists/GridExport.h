@@ -21,7 +21,8 @@ QString exportGrid(DataGrid &grid, const QString &path, const QString &format, c
 // check box "Windows Excel için (Windows-1254)" (object name "WindowsKodSayfasi"),
 // ticked from [Aktarim] SylkKodSayfasi; the choice is stored back there, so the
 // next export starts with it. Returns the name chosen, "" when cancelled.
-QString askSylkFile(QWidget *parent, const QString &title, const QString &filter);
+QString askSylkFile(QWidget *parent, const QString &title, const QString &filter,
+                    const QString &suggestedName = QString());
 
 // Opens a file with its associated program (never through a command line).
 bool openWithSystem(const QString &path);

@@ -11,6 +11,7 @@
 #include "shell/ProjectActions.h"
 #include "entry/SabitScreen.h"
 #include "fees/FeeScreens.h"
+#include "lists/ListScreens.h"
 #include "lists/ParselListScreen.h"
 #include "merge/MergeScreen.h"
 #include "bulk/BulkScreens.h"
@@ -60,6 +61,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerFeeScreens,
         registerMergeScreen,
         registerBulkScreens,
+        registerListScreens,
         registerStartPage,
     };
     return regs;
