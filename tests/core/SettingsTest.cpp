@@ -73,3 +73,26 @@ TEST(Settings, RegisteredDefaultsAndTypedValues)
     s.setValue(QStringLiteral("TestBolum"), QStringLiteral("Sayi"), QStringLiteral("abc"));
     EXPECT_EQ(s.intValue(QStringLiteral("TestBolum"), QStringLiteral("Sayi")), 7);
 }
+
+TEST(Settings, AFileNamedInTheEnvironmentIsTheDefaultOne)
+{
+    // Restored whatever the outcome, so later tests see the run's own value.
+    const QByteArray saved = qgetenv("ARAZINOTA_SETTINGS");
+    struct Restore {
+        QByteArray value;
+        ~Restore()
+        {
+            if (value.isEmpty())
+                qunsetenv("ARAZINOTA_SETTINGS");
+            else
+                qputenv("ARAZINOTA_SETTINGS", value);
+        }
+    } restore{saved};
+
+    QTemporaryDir dir;
+    qputenv("ARAZINOTA_SETTINGS", dir.filePath(QStringLiteral("başka.ini")).toUtf8());
+    EXPECT_EQ(Settings::defaultPath(), dir.filePath(QStringLiteral("başka.ini")));
+    qunsetenv("ARAZINOTA_SETTINGS");
+    EXPECT_TRUE(Settings::defaultPath().endsWith(QStringLiteral("/Arazinota.ini")));
+    EXPECT_NE(Settings::defaultPath(), dir.filePath(QStringLiteral("başka.ini")));
+}

@@ -23,6 +23,8 @@ QString copyOfTheBatchTool(Sandbox &box, QString *program)
     *program = box.file(QStringLiteral("bin/arazinota-cli"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(ARAZINOTA_CLI_PATH), *program));
     QFile::setPermissions(*program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The copy must look for its settings beside itself, not where the test run points.
+    box.env().remove(QStringLiteral("ARAZINOTA_SETTINGS"));
     return box.file(QStringLiteral("bin/Arazinota.ini"));
 }
 

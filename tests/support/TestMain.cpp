@@ -2,6 +2,8 @@
 // fonts, locales, codecs and (in the GUI suite) widgets behave as in the program.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #ifdef ARAZINOTA_TEST_WIDGETS
 #include <QApplication>
 using TestApp = QApplication;
@@ -15,6 +17,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     TestApp app(argc, argv);
+    // The run's own settings file (beside the test programs), inherited by the
+    // programs the tests start: projects the tests open must not become the
+    // recent projects of whoever starts the program from the same build.
+    if (qgetenv("ARAZINOTA_SETTINGS").isEmpty())
+        qputenv("ARAZINOTA_SETTINGS", QDir(QCoreApplication::applicationDirPath())
+                                          .filePath(QStringLiteral("Arazinota-test.ini"))
+                                          .toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

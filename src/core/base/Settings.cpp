@@ -63,6 +63,10 @@ Settings::Settings(QString path) : m_path(std::move(path)) { reload(); }
 
 QString Settings::defaultPath()
 {
+    // A settings file named in the environment wins: the test runs use it so
+    // that the projects they open do not become the user's recent projects.
+    if (const QString named = qEnvironmentVariable("ARAZINOTA_SETTINGS"); !named.isEmpty())
+        return QFileInfo(named).absoluteFilePath();
     const QString exeDir = paths::executableDir();
     const QFileInfo dirInfo(exeDir);
     if (!exeDir.isEmpty() && dirInfo.isDir() && dirInfo.isWritable())
