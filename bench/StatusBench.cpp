@@ -10,6 +10,8 @@
 #include "status/ProjectStatus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 
 #include <stdexcept>
 
@@ -27,6 +29,9 @@ void readOp(BenchContext &c)
     const double secs = timed([&] { st = status::readStatus(dm.db(), true); });
     report(QStringLiteral("status read (%1 figures)").arg(st.figures.size()), c.parcels, secs,
            st.count(QStringLiteral("parsel")));
+    const double page = timed([&] { st = status::readStatus(dm.db(), true, false); });
+    report(QStringLiteral("status read without the over-limit count (the start page's read)"), c.parcels, page,
+           st.count(QStringLiteral("parsel")));
 }
 
 void pageOp(BenchContext &c)
@@ -38,6 +43,24 @@ void pageOp(BenchContext &c)
     auto *page = program.window->findChild<ui::StartPage *>(QStringLiteral("BaslangicSayfasi"));
     if (!page)
         throw std::runtime_error("başlangıç sayfası yok");
+    // From the window shown to the page filled and painted: the first read
+    // runs once the window is on the screen.
+    const double first = timed([&] {
+        QElapsedTimer limit;
+        limit.start();
+        while (!page->findChild<QLabel *>(QStringLiteral("deger_parsel")) && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        page->grab();
+    });
+    if (!page->findChild<QLabel *>(QStringLiteral("deger_parsel")))
+        throw std::runtime_error("başlangıç sayfası dolmadı");
+    report(QStringLiteral("gui start page first shown after the window"), c.parcels, first, c.parcels);
+    // What start-up left queued (the page's first read, the over-limit count
+    // aside) runs before the clock starts, so the line times one refresh.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double secs = timed([&] {
         page->refresh();
         QCoreApplication::processEvents();  // laid out
