@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,4 +186,39 @@ TEST_F(WidgetFixture, NavigatorAndRecordDialog)
     aztest::find<QAction>(&nav, QStringLiteral("nbDelete"))->trigger();
     EXPECT_EQ(p.count(), 299);
     EXPECT_EQ(prompter.texts(RecordingPrompter::Kind::Question).last(), QStringLiteral("Kayıt silinsin mi?"));
+}
+
+TEST_F(WidgetFixture, AFooterCaptionWiderThanItsColumnRunsOnOverEmptyCellsToItsLeft)
+{
+    data::RecordSet &p = dm.parsel();
+    ui::DataGrid grid(&p);
+    grid.setColumns({{QStringLiteral("ADA"), QStringLiteral("Ada"), 6},
+                     {QStringLiteral("PARSEL"), QStringLiteral("Parsel"), 20},
+                     {QStringLiteral("KURU"), QStringLiteral("K"), 2},
+                     {QStringLiteral("YUZOLCUM"), QStringLiteral("Yüzölçüm"), 10, QStringLiteral("#,0.00")}});
+    const QString caption = QStringLiteral("Toplam Yüzölçüm :");
+    grid.setFooter([&](int col) -> QString {
+        if (col == 0)
+            return QStringLiteral("1 /");
+        if (col == 2)
+            return caption;
+        if (col == 3)
+            return QStringLiteral("123,00");
+        return {};
+    });
+    grid.resize(700, 400);
+    grid.show();
+    QCoreApplication::processEvents();
+    auto *label = grid.findChild<QLabel *>(QStringLiteral("FooterCell2"));
+    ASSERT_TRUE(label);
+    ASSERT_LT(grid.view()->columnWidth(2), label->fontMetrics().horizontalAdvance(caption))
+        << "the fixture needs a column narrower than its caption";
+    // Whole, right-aligned at its own column's edge, and never over the filled cell 0.
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(caption));
+    auto *first = grid.findChild<QLabel *>(QStringLiteral("FooterCell0"));
+    auto *value = grid.findChild<QLabel *>(QStringLiteral("FooterCell3"));
+    EXPECT_GE(label->geometry().left(), first->geometry().right());
+    EXPECT_LE(label->geometry().right(), value->geometry().left());
+    // A caption that fits keeps its own column.
+    EXPECT_EQ(value->width(), grid.view()->columnWidth(3) - 4);
 }

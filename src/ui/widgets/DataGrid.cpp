@@ -1,5 +1,7 @@
 #include "widgets/DataGrid.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "base/Prompter.h"
 #include "db/Db.h"
@@ -283,9 +285,22 @@ void DataGrid::layoutFooter()
     if (!m_footer->isVisible())
         return;
     const int offset = m_view->verticalHeader()->width() + m_view->frameWidth();
-    for (int i = 0; i < m_footerCells.size() && i < m_model->columnCount(); ++i) {
-        const int x = offset + m_view->columnViewportPosition(i);
-        m_footerCells[i]->setGeometry(x, 0, m_view->columnWidth(i) - 4, m_footer->height());
+    const int n = std::min(int(m_footerCells.size()), m_model->columnCount());
+    for (int i = 0; i < n; ++i) {
+        // A right-aligned caption ("Toplam Yüzölçüm :") wider than its column
+        // runs on over the empty footer cells to its left rather than being cut.
+        int left = i;
+        int width = m_view->columnWidth(i) - 4;
+        const int needed = m_footerCells[i]->fontMetrics().horizontalAdvance(m_footerCells[i]->text());
+        while (width < needed && left > 0 && m_footerCells[left - 1]->text().isEmpty()
+               && !m_view->isColumnHidden(left - 1)) {
+            --left;
+            width += m_view->columnWidth(left);
+        }
+        const int x = offset + m_view->columnViewportPosition(left);
+        m_footerCells[i]->setGeometry(x, 0, width, m_footer->height());
+        if (left != i)
+            m_footerCells[i]->raise();
     }
 }
 
