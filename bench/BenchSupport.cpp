@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <algorithm>
+
 #include "data/ProjectOpen.h"
 #include "db/Db.h"
 #include "rules/RecordRules.h"
@@ -30,14 +32,14 @@ double peakRssMb()
     return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-namespace {
-
 double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+namespace {
 
 double lastCpu = 0;  // processor time of the last timed() work
 
@@ -60,6 +62,33 @@ double timed(const std::function<void()> &work)
     const double secs = double(t.nsecsElapsed()) / 1e9;
     lastCpu = cpuSeconds() - cpu;
     return secs;
+}
+
+Timing measure(const std::function<void()> &work)
+{
+    const double c0 = cpuSeconds();
+    Timing t;
+    t.wall = timed(work);
+    t.cpu = cpuSeconds() - c0;
+    return t;
+}
+
+Timing fastest(const Timing &a, const Timing &b)
+{
+    if (a.wall == 0)
+        return b;
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
+}
+
+void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare,
+                const QString &bareName)
+{
+    report(name, parcels, op.wall, rows);
+    report(QStringLiteral("%1 %2 (x%3 wall, x%4 cpu)")
+               .arg(name, bareName)
+               .arg(op.wall / bare.wall, 0, 'f', 2)
+               .arg(op.cpu / bare.cpu, 0, 'f', 2),
+           parcels, bare.wall, rows);
 }
 
 qint64 count(db::Db &db, const char *sql) { return db.scalar(QString::fromUtf8(sql)).toLongLong(); }

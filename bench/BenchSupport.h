@@ -42,6 +42,22 @@ struct BenchRegistration {
 // more than the wall-clock seconds.
 void report(const QString &operation, qint64 parcels, double seconds, qint64 rows);
 double timed(const std::function<void()> &work);
+// Processor seconds of this process so far (every thread): on a shared machine
+// the wall time also counts the waits for a core.
+double cpuSeconds();
+// Wall and processor seconds of one piece of work.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+Timing measure(const std::function<void()> &work);
+// The faster of two timings, wall and processor time each on its own (an empty
+// first one gives the second).
+Timing fastest(const Timing &a, const Timing &b);
+// The operation's line, then the bare statement's with the two ratios:
+// "<name> <bare> (xW wall, xC cpu)".
+void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare,
+                const QString &bareName);
 double peakRssMb();
 qint64 count(az::db::Db &db, const char *sql);
 

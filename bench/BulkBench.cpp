@@ -10,7 +10,6 @@
 #include "db/Db.h"
 
 #include <algorithm>
-#include <ctime>
 
 using namespace az;
 using namespace azbench;
@@ -18,44 +17,6 @@ using namespace azbench;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Timing measure(const std::function<void()> &work)
-{
-    const double c0 = cpuSeconds();
-    Timing t;
-    t.wall = timed(work);
-    t.cpu = cpuSeconds() - c0;
-    return t;
-}
-
-Timing fastest(const Timing &a, const Timing &b)
-{
-    if (a.wall == 0)
-        return b;
-    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
-}
-
-void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare)
-{
-    report(name, parcels, op.wall, rows);
-    report(QStringLiteral("%1 bare statement (x%2 wall, x%3 cpu)")
-               .arg(name)
-               .arg(op.wall / bare.wall, 0, 'f', 2)
-               .arg(op.cpu / bare.cpu, 0, 'f', 2),
-           parcels, bare.wall, rows);
-}
 
 // "Seçilenleri Sulu Yap" with every block ticked (one undoable step, recorded),
 // against one UPDATE of the same columns of every parcel.
@@ -87,7 +48,7 @@ void irrigatedOp(BenchContext &c)
             t.commit();
         }));
     }
-    reportPair(S("bulk-irrigated"), c.parcels, run, rows, bare);
+    reportPair(S("bulk-irrigated"), c.parcels, run, rows, bare, S("bare statement"));
 }
 
 // "Beyan Ekle" over every parcel (all of one land kind, a limit above every
@@ -122,7 +83,7 @@ void declarationOp(BenchContext &c)
     }
     if (rows != parcels)
         qWarning("declaration reached %lld of %lld parcels", rows, parcels);
-    reportPair(S("bulk-declaration"), c.parcels, run, rows, bare);
+    reportPair(S("bulk-declaration"), c.parcels, run, rows, bare, S("bare statement"));
 }
 
 BenchRegistration regIrrigated({S("bulk-irrigated"), S("Seçilenleri Sulu Yap over every block vs a bare UPDATE"),

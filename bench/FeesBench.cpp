@@ -10,7 +10,6 @@
 #include "fees/Registration.h"
 
 #include <algorithm>
-#include <ctime>
 
 using namespace az;
 using namespace azbench;
@@ -18,44 +17,6 @@ using namespace azbench;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Timing measure(const std::function<void()> &work)
-{
-    const double c0 = cpuSeconds();
-    Timing t;
-    t.wall = timed(work);
-    t.cpu = cpuSeconds() - c0;
-    return t;
-}
-
-Timing fastest(const Timing &a, const Timing &b)
-{
-    if (a.wall == 0)
-        return b;
-    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
-}
-
-void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare)
-{
-    report(name, parcels, op.wall, rows);
-    report(QStringLiteral("%1 bare update (x%2 wall, x%3 cpu)")
-               .arg(name)
-               .arg(op.wall / bare.wall, 0, 'f', 2)
-               .arg(op.cpu / bare.cpu, 0, 'f', 2),
-           parcels, bare.wall, rows);
-}
 
 // "Hesapla" over every parcel with one unit value, against one UPDATE that
 // writes the same six columns of every parcel.
@@ -81,7 +42,7 @@ void feeRunOp(BenchContext &c)
             t.commit();
         }));
     }
-    reportPair(S("fee-run all parcels"), c.parcels, run, rows, bare);
+    reportPair(S("fee-run all parcels"), c.parcels, run, rows, bare, S("bare update"));
 }
 
 // "Cilt/Sayfa No Ver" with the defaults, against one UPDATE that writes a
@@ -105,7 +66,7 @@ void numberingOp(BenchContext &c)
             t.commit();
         }));
     }
-    reportPair(S("numbering defaults"), c.parcels, run, rows, bare);
+    reportPair(S("numbering defaults"), c.parcels, run, rows, bare, S("bare update"));
     // The statements alone, without the re-read of the open sets that follows
     // every bulk step (what the screens show afterwards).
     Timing core;

@@ -11,21 +11,11 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 
-#include <sys/resource.h>
 
 using namespace az;
 using namespace azbench;
 
 namespace {
-
-// CPU seconds of this process (all threads): on a shared machine the wall time
-// also counts the waits for a core.
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void nextParcel(BenchContext &c, bool details)
 {

@@ -14,7 +14,6 @@
 #include "register/SmallRegisterBuilder.h"
 
 #include <algorithm>
-#include <ctime>
 
 using namespace az;
 using namespace azbench;
@@ -23,36 +22,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
 constexpr int kRepeats = 3;
-
-// The fastest of several timings, wall and CPU each on its own.
-Timing fastest(const Timing &a, const Timing &b)
-{
-    if (a.wall == 0)
-        return b;
-    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
-}
-
-Timing measure(const std::function<void()> &work)
-{
-    const double c0 = cpuSeconds();
-    Timing t;
-    t.wall = timed(work);
-    t.cpu = cpuSeconds() - c0;
-    return t;
-}
 
 // Writes the current rows of the two tables again with one INSERT … SELECT
 // each, in one transaction, from snapshots taken first (not timed).
