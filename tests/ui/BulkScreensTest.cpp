@@ -2,6 +2,7 @@
 // information copy driven through their widgets: the messages, the database
 // afterwards, the exports, and a picture of each.
 #include "support/GuiTest.h"
+#include "support/WindowFixture.h"
 #include "support/TemplateProject.h"
 
 #include "base/Settings.h"
@@ -36,19 +37,10 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-struct BulkScreens : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<ui::MainWindow> w;
-    data::DataModule *dm = nullptr;
+struct BulkScreens : aztest::WindowFixture {
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", dir.filePath(S("data")).toUtf8());
-        Settings::useGlobalPath(dir.filePath(S("Arazinota.ini")));
-        const QString path = aztest::makeTemplateProject(dir.path());
-        {
-            db::Db db(path);
-            db::Transaction t(db);
-            db.executeScript(S(R"(
+        openWindow(S(R"(
                 INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, DOGUM_TRH) VALUES
                   (5, 'Ali', 'Kaya', 'Veli', '1950'), (17, 'ALİ', 'KAYA', 'VELİ', '1950'), (30, 'Zeki', 'Ak', 'Can', '1960');
                 INSERT INTO SOKAK_MEVKI (ID, ADI, MAH_KOY_ID) VALUES (9, 'Kayalık', 1);
@@ -62,19 +54,10 @@ struct BulkScreens : ::testing::Test {
                          (2, 101, 8, 30, 'Mart 1950', '7', '4', '12', '3 dönüm', '1/2'),
                          (3, 102, 1, 30, 'Nisan 1961', '9', '4', '13', '2 dönüm', 'Tam');
                 INSERT INTO TAPU_HAKLAR (TAPU_ID, SERH) VALUES (1, 'Şerh: 1950 tarihli haciz');
-            )"));
-            t.commit();
-        }
-        w = std::make_unique<ui::MainWindow>();
-        dm = new data::DataModule(w->prompter(), *w->progressPanel(), w.get());
-        dm->addInstaller(rules::installRecordRules);
-        w->setDataModule(dm);
-        dm->openProject(path);
-        ui::registerBulkScreens(*w);
-        w->resize(1280, 820);
-        w->show();
+            )"), true, [](ui::MainWindow &window) {
+                   ui::registerBulkScreens(window);
+        });
     }
-    void TearDown() override { Settings::useGlobalPath(QString()); }
 
     template <typename T>
     T *screen() const

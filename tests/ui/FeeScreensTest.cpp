@@ -1,6 +1,7 @@
 // The fee, building, undocumented-control and registration screens driven
 // through their widgets: messages, the database afterwards, and a picture of each.
 #include "support/GuiTest.h"
+#include "support/WindowFixture.h"
 #include "support/TemplateProject.h"
 
 #include "base/Settings.h"
@@ -35,19 +36,10 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-struct FeeScreensFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<ui::MainWindow> w;
-    data::DataModule *dm = nullptr;
+struct FeeScreensFixture : aztest::WindowFixture {
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", dir.filePath(S("data")).toUtf8());
-        Settings::useGlobalPath(dir.filePath(S("Arazinota.ini")));
-        const QString path = aztest::makeTemplateProject(dir.path());
-        {
-            db::Db db(path);
-            db::Transaction t(db);
-            db.executeScript(S(R"(
+        openWindow(S(R"(
                 UPDATE HARC SET BIL_TAPULU = 1, BIL_TAPULUSUZ = 2, BILM_TAPULU = 3, BILM_TAPULUSUZ = 4, MIN_HARC = 25;
                 UPDATE KAD_SBT SET KAD_KESINL_TRH = '2024-03-01';
                 UPDATE BIRIM_FIYAT SET DEGER = 50 WHERE ID = 1;
@@ -60,20 +52,11 @@ struct FeeScreensFixture : ::testing::Test {
                   (12, 102, 1, 150000, 1, 4, 0, 0, 150000, 150000, NULL);
                 INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (10, 500, 1, 1), (11, 501, 1, 1),
                   (12, 500, 1, 1);
-            )"));
-            t.commit();
-        }
-        w = std::make_unique<ui::MainWindow>();
-        dm = new data::DataModule(w->prompter(), *w->progressPanel(), w.get());
-        dm->addInstaller(rules::installRecordRules);
-        w->setDataModule(dm);
-        dm->openProject(path);
-        ui::registerFeeScreens(*w);
-        ui::registerConstantsScreens(*w);
-        w->resize(1280, 820);
-        w->show();
+            )"), true, [](ui::MainWindow &window) {
+                   ui::registerFeeScreens(window);
+                   ui::registerConstantsScreens(window);
+        });
     }
-    void TearDown() override { Settings::useGlobalPath(QString()); }
 
     template <typename T>
     T *screen() const

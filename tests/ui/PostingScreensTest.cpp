@@ -3,6 +3,7 @@
 // rewritten, the edit screen finds a parcel with "Bul" and sorts by a title,
 // the forest list is printed from its own table.
 #include "support/GuiTest.h"
+#include "support/WindowFixture.h"
 #include "support/TemplateProject.h"
 
 #include "base/Settings.h"
@@ -31,20 +32,10 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-struct PostingScreens : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<ui::MainWindow> w;
-    data::DataModule *dm = nullptr;
-
+struct PostingScreens : aztest::WindowFixture {
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", dir.filePath(S("data")).toUtf8());
-        Settings::useGlobalPath(dir.filePath(S("Arazinota.ini")));
-        const QString path = aztest::makeTemplateProject(dir.path());
-        {
-            db::Db db(path);
-            db::Transaction t(db);
-            db.executeScript(S(R"(
+        openWindow(S(R"(
                 UPDATE YERLESIM SET IL = 'Kırşehir', ILCE = 'Çiçekdağı', MAH_KOY = 'Şıhlar';
                 INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, ADRES, TC_KIMLIK_NO) VALUES
                     (500, 'Ali', 'Kaya', 'Veli', 'Şıhlar Köyü', '12345678901'),
@@ -54,18 +45,10 @@ struct PostingScreens : ::testing::Test {
                     (12, 102, 1, 30000, '3', '0000', '00', 1, 1), (13, 102, 2, 10, '0', '0010', '00', 1, 0);
                 INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES
                     (10, 500, 3, 1), (10, 501, 3, 1), (11, 501, 3, 1), (11, 500, 3, 1), (12, 501, 1, 1);
-            )"));
-            t.commit();
-        }
-        w = std::make_unique<ui::MainWindow>();
-        dm = new data::DataModule(w->prompter(), *w->progressPanel(), w.get());
-        w->setDataModule(dm);
-        dm->openProject(path);
-        ui::registerPostingScreens(*w);
-        w->resize(1280, 820);
-        w->show();
+            )"), false, [](ui::MainWindow &window) {
+                   ui::registerPostingScreens(window);
+        });
     }
-    void TearDown() override { Settings::useGlobalPath(QString()); }
 
     template <class T>
     T *child() const

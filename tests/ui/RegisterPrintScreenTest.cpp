@@ -1,5 +1,6 @@
 // The register print screens and the title deed dialog, driven through their widgets.
 #include "support/GuiTest.h"
+#include "support/WindowFixture.h"
 #include "support/TemplateProject.h"
 
 #include "base/Settings.h"
@@ -27,36 +28,19 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-struct RegisterPrintScreenFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<ui::MainWindow> w;
-    data::DataModule *dm = nullptr;
+struct RegisterPrintScreenFixture : aztest::WindowFixture {
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", dir.filePath(S("data")).toUtf8());
-        Settings::useGlobalPath(dir.filePath(S("Arazinota.ini")));
-        const QString path = aztest::makeTemplateProject(dir.path());
-        {
-            db::Db db(path);
-            db::Transaction t(db);
-            db.executeScript(S(R"(
+        openWindow(S(R"(
                 INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, CINSIYET) VALUES (500, 'Ali', 'Kaya', 'Veli', 'ERKEK');
                 INSERT INTO PARSEL (ID, ADA, PARSEL, CILT, SAYFA, YUZOLCUM) VALUES
                   (10, 12, 5, 1, 1, 1500), (11, 12, 6, 1, 2, 820.5);
                 INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (10, 500, 3, 1), (10, 500, 3, 1), (11, 500, 1, 1);
-            )"));
-            t.commit();
-        }
-        w = std::make_unique<ui::MainWindow>();
-        dm = new data::DataModule(w->prompter(), *w->progressPanel(), w.get());
-        w->setDataModule(dm);
-        dm->openProject(path);
-        kutuk::LargeRegisterBuilder(*dm).build();
-        ui::registerRegisterPrintScreens(*w);
-        w->resize(1280, 820);
-        w->show();
+            )"), false, [this](ui::MainWindow &window) {
+                   kutuk::LargeRegisterBuilder(*dm).build();
+                   ui::registerRegisterPrintScreens(window);
+        });
     }
-    void TearDown() override { Settings::useGlobalPath(QString()); }
 
     template <class T> T *child() const
     {

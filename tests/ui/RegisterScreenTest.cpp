@@ -2,6 +2,7 @@
 // messages, the pages and owner lines the clerk looks at, and the screen
 // going away with its project.
 #include "support/GuiTest.h"
+#include "support/WindowFixture.h"
 #include "support/TemplateProject.h"
 
 #include "base/Settings.h"
@@ -26,38 +27,22 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-struct RegisterScreenFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<ui::MainWindow> w;
-    data::DataModule *dm = nullptr;
+struct RegisterScreenFixture : aztest::WindowFixture {
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", dir.filePath(S("data")).toUtf8());
-        Settings::useGlobalPath(dir.filePath(S("Arazinota.ini")));
-        const QString path = aztest::makeTemplateProject(dir.path());
-        {
-            db::Db db(path);
-            db::Transaction t(db);
-            db.executeScript(S(R"(
+        openWindow(S(R"(
                 UPDATE YERLESIM SET MAH_KOY = 'Kocadere';
                 INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, CINSIYET) VALUES (500, 'Ali', 'Kaya', 'Veli', 'ERKEK');
                 INSERT INTO PARSEL (ID, ADA, PARSEL, CILT, SAYFA, YUZOLCUM) VALUES
                   (10, 101, 1, 1, 1, 1500), (11, 101, 2, 1, 2, 820.5), (12, 102, 1, 2, 1, 300);
                 INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (10, 500, 3, 1), (10, 500, 3, 1), (12, 500, 1, 1);
-            )"));
-            for (int i = 0; i < 31; ++i)
-                db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (11, 500, 1, 1)"));
-            t.commit();
-        }
-        w = std::make_unique<ui::MainWindow>();
-        dm = new data::DataModule(w->prompter(), *w->progressPanel(), w.get());
-        w->setDataModule(dm);
-        dm->openProject(path);
-        ui::registerRegisterScreens(*w);
-        w->resize(1280, 820);
-        w->show();
+                INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY)
+                  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31)
+                  SELECT 11, 500, 1, 1 FROM n;
+            )"), false, [](ui::MainWindow &window) {
+                   ui::registerRegisterScreens(window);
+        });
     }
-    void TearDown() override { Settings::useGlobalPath(QString()); }
 
     ui::RegisterScreen *screen() const
     {
