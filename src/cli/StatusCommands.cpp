@@ -23,7 +23,7 @@ QString valueText(const status::Figure &f, qint64 parcels)
         return fmt::pattern(f.value, S("#,0.00"));
     QString text = fmt::grouped(f.value);
     if (f.ofParcels && parcels > 0)
-        text += S(" / %1 (%%2)").arg(fmt::grouped(double(parcels)), fmt::pattern(100.0 * f.value / parcels, S("0")));
+        text += S(" / %1 (%%2)").arg(fmt::grouped(double(parcels)), status::percentText(f.value, double(parcels)));
     return text;
 }
 

@@ -178,3 +178,17 @@ TEST_F(ProjectStatusTest, FileWithoutParcelTableReadsAsUnavailable)
     for (const status::Figure &f : st.figures)
         EXPECT_FALSE(f.available) << f.key.toStdString();
 }
+
+TEST(ProjectStatusPercent, APartThatIsNotNothingNeverShowsAsNoneNorAnIncompleteOneAsAll)
+{
+    const struct {
+        double part, whole;
+        const char *text;
+    } cases[] = {
+        {0, 300, "0"},       {1, 300, "0,3"},       {1, 50000, "<0,1"}, {2, 4, "50"},
+        {2, 3, "67"},        {299, 300, "99,6"},    {49999, 50000, "99,9"}, {300, 300, "100"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(az::status::percentText(c.part, c.whole), QString::fromUtf8(c.text)) << c.part << " / " << c.whole;
+    EXPECT_TRUE(az::status::percentText(1, 0).isEmpty());
+}

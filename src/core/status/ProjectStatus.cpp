@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <map>
 
 namespace az::status {
@@ -208,6 +209,17 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit)
                            pending});
     }
     return st;
+}
+
+QString percentText(double part, double whole)
+{
+    if (whole <= 0)
+        return {};
+    const double p = 100.0 * part / whole;
+    if (part > 0 && p < 0.1)
+        return QStringLiteral("<0,1");
+    const bool edge = (part > 0 && p < 0.5) || (part < whole && p >= 99.5);
+    return fmt::pattern(edge ? std::floor(p * 10.0) / 10.0 : p, edge ? QStringLiteral("0.0") : QStringLiteral("0"));
 }
 
 } // namespace az::status

@@ -80,4 +80,9 @@ ProjectStatus readStatus(db::Db &db, bool ownerBasedLimit, bool withOverLimit = 
 // The rows of "Belgesiz Miktarı 100 Dönümü Geçenler"; -1 when the project lacks its tables.
 qint64 countOverLimit(db::Db &db, bool ownerBasedLimit);
 
+// The percentage of a part of all parcels as printed ("50", "0,3"): whole
+// numbers, but a part that is not nothing never shows as 0 nor an
+// incomplete one as 100.
+QString percentText(double part, double whole);
+
 } // namespace az::status
