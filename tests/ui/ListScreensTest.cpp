@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/RecordSet.h"
 #include "lists/ListScreens.h"
+#include "lists/UndocumentedTreeModel.h"
 #include "rules/RecordRules.h"
 #include "rules/UndocumentedLimitCheck.h"
 #include "shell/MainWindow.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -96,7 +98,6 @@ TEST_F(ListScreensFixture, EveryListOpensWithItsRowsAndCaption)
     };
     const Case cases[] = {
         {"ListeHisse", "FrmListHisse", "Hisseli Malikler Listesi", 13},
-        {"ListeBelgesiz", "FrmListBelgesiz", "Belgesiz Malikleri", 3},
         {"ListeDavali", "FrmListeDavali", "Davalı Parseller Listesi", 3},
         {"ListeHibe", "FrmListeHibe", "Hibe Listesi", 1},
         {"ListSatis", "FrmSatisList", "Satış Parselleri", 1},
@@ -117,6 +118,73 @@ TEST_F(ListScreensFixture, EveryListOpensWithItsRowsAndCaption)
         aztest::savePng(s->parentWidget(), S("liste_%1").arg(S(c.action)));
         s->parentWidget()->close();
     }
+}
+
+TEST_F(ListScreensFixture, UndocumentedHoldersAsATree)
+{
+    w->action(S("ListeBelgesiz"))->trigger();
+    auto *s = screen<ui::UndocumentedListScreen>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), S("Belgesiz Malikleri"));
+    QAbstractItemModel *m = s->tree()->model();
+    // Owner-based (the default): every person of the owner list; each undocumented
+    // row of the owners hangs under its person, none lost, none twice.
+    ASSERT_EQ(m->rowCount(), 6);
+    int children = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+        children += m->rowCount(m->index(r, 0));
+    EXPECT_EQ(children, dm->db().scalar(S("SELECT count(*) FROM LISTE_BELGESIZ WHERE KISI_ID IN "
+                                          "(SELECT KISI_ID FROM LISTE_MALIK)")).toInt());
+    EXPECT_GT(children, 0);
+    const int last = m->columnCount() - 1;
+    EXPECT_EQ(m->headerData(last, Qt::Horizontal).toString(), S("Hisse Miktarı"));
+    EXPECT_EQ(s->footerText(last - 2), S("Belgesiz"));
+    EXPECT_EQ(s->footerText(last - 1), S("Toplam :"));
+
+    // The finder moves the tree; the footer is the person's total, the same figure
+    // as the owner rules' limit check, and the sum of the person's rows.
+    aztest::find<QLineEdit>(s, S("BulSoyad"))->setText(S("Ay"));
+    aztest::find<QPushButton>(s, S("BulKisi"))->click();
+    EXPECT_EQ(s->people()->text(S("SOYAD")), S("Aydın"));
+    const QModelIndex ali = s->tree()->currentIndex();
+    EXPECT_EQ(ui::UndocumentedTreeModel::personRow(ali), s->people()->recNo());
+    EXPECT_TRUE(m->data(ali).toString().startsWith(S("Ali Aydın, Baba Adı: Veli")));
+    EXPECT_EQ(s->footerText(last), S("133,33"));
+    ASSERT_TRUE(m->hasChildren(ali));
+    double sum = 0;
+    for (int r = 0; r < m->rowCount(ali); ++r)
+        sum += m->index(r, last, ali).data().toString().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    EXPECT_NEAR(sum, 133.33, 0.005);
+    s->tree()->expand(ali);
+    s->parentWidget()->showMaximized();
+    aztest::savePng(s->parentWidget(), S("liste_belgesiz_agac"));
+    // A person without undocumented rows opens onto nothing and has no total.
+    aztest::find<QLineEdit>(s, S("BulSoyad"))->setText(S("Kaya"));
+    aztest::find<QPushButton>(s, S("BulKisi"))->click();
+    EXPECT_FALSE(m->hasChildren(s->tree()->currentIndex()));
+    EXPECT_EQ(s->footerText(last), QString());
+    // Choosing an undocumented row makes its person current.
+    s->tree()->setCurrentIndex(m->index(0, 0, ali));
+    EXPECT_EQ(s->people()->text(S("SOYAD")), S("Aydın"));
+    EXPECT_EQ(s->footerText(last), S("133,33"));
+    s->parentWidget()->close();
+
+    // Holder-based: only persons with undocumented-holder rows, with those rows.
+    const qint64 parcel = dm->db().scalar(S("SELECT ID FROM PARSEL WHERE BELGESIZ_TOPLAM > 0 ORDER BY ID")).toLongLong();
+    const qint64 whole = dm->db().scalar(S("SELECT ID FROM KOD_PAY WHERE DEGER = 1 ORDER BY ID")).toLongLong();
+    dm->db().execute(S("INSERT INTO BELGESIZ (PAY, PARSEL_ID, KISI_ID) VALUES (?1, ?2, 12)"), {whole, parcel});
+    dm->state().belgesizMalik = false;
+    w->action(S("ListeBelgesiz"))->trigger();
+    s = screen<ui::UndocumentedListScreen>();
+    ASSERT_NE(s, nullptr);
+    m = s->tree()->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_TRUE(m->data(m->index(0, 0)).toString().startsWith(S("Mehmet Kaya")));
+    ASSERT_EQ(m->rowCount(m->index(0, 0)), 1);
+    EXPECT_EQ(m->index(0, 3, m->index(0, 0)).data().toString(), QString());  // no group share for holder rows
+    const auto holderTotal = rules::undocumentedTotal(dm->db(), 12, false);
+    ASSERT_TRUE(holderTotal.has_value());
+    EXPECT_EQ(s->footerText(last), fmt::general(*holderTotal));
 }
 
 TEST_F(ListScreensFixture, VariantsFindersAndExport)

@@ -263,6 +263,34 @@ QList<data::GridColumn> personColumns()
     return {col("AD", "Adı"), col("SOYAD", "Soyadı"), col("BABAAD", "Baba Adı"), col("DOGUM_TRH", "Doğum Tarihi")};
 }
 
+QString undocumentedPeopleSql(bool ownerBased)
+{
+    return QStringLiteral(
+               "SELECT M.KISI_ID, M.AD, M.SOYAD, M.BABAAD, M.DOGUM_TRH, "
+               "CASE WHEN EXISTS (SELECT 1 FROM %2 AS B WHERE B.KISI_ID = M.KISI_ID) THEN 1 ELSE 0 END AS HAS_ROWS "
+               "FROM %1 AS M ORDER BY M.SOYAD COLLATE TR_NOCASE, M.AD COLLATE TR_NOCASE, M.BABAAD COLLATE TR_NOCASE, "
+               "M.KISI_ID")
+        .arg(ownerBased ? QStringLiteral("LISTE_MALIK") : QStringLiteral("LISTE_MALIK2"),
+             ownerBased ? QStringLiteral("LISTE_BELGESIZ") : QStringLiteral("LISTE_BELGESIZ2"));
+}
+
+QString undocumentedRowsSql(bool ownerBased)
+{
+    // The holder rows' view has no group share column.
+    return QStringLiteral("SELECT ADA, PARSEL, PAY, %2 AS VISTPAY, PAFTA, NITELIK, MEVKII, YUZOLCUM, BELGESIZ_SULU, "
+                          "BELGESIZ_KURU, HISSEMIKTARI FROM %1 WHERE KISI_ID = ?1 ORDER BY ADA, PARSEL, PARSEL_ID")
+        .arg(ownerBased ? QStringLiteral("LISTE_BELGESIZ") : QStringLiteral("LISTE_BELGESIZ2"),
+             ownerBased ? QStringLiteral("VISTPAY") : QStringLiteral("NULL"));
+}
+
+QList<data::GridColumn> undocumentedRowColumns()
+{
+    return {col("ADA", "Ada"),         col("PARSEL", "Parsel"),         col("PAY", "Pay"),
+            col("VISTPAY", "V. İşt. Payı"), col("PAFTA", "Pafta"),       col("NITELIK", "Nitelik"),
+            col("MEVKII", "Mevkii"),   col("YUZOLCUM", "Yüzölçüm", kArea), col("BELGESIZ_SULU", "Sulu", kArea),
+            col("BELGESIZ_KURU", "Kuru", kArea), col("HISSEMIKTARI", "Hisse Miktarı", kArea)};
+}
+
 QString ownerParcelsSql()
 {
     // An owner row whose group share names no share code has no weighted

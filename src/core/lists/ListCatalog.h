@@ -51,6 +51,18 @@ QList<data::GridColumn> ownerParcelColumns();
 QList<data::GridColumn> allOwnersColumns();
 QList<data::GridColumn> personColumns();
 
+// ---- "Belgesiz Malikleri" as a tree
+
+// The persons of the undocumented source the program's flag chooses (owner-based:
+// LISTE_MALIK with the owners' undocumented parts; else LISTE_MALIK2 with the
+// undocumented-holder rows), in the person list's order, with HAS_ROWS telling
+// whether the person has undocumented rows in that source.
+QString undocumentedPeopleSql(bool ownerBased);
+// One person's undocumented rows (?1 = KISI_ID) in block/parcel order, the
+// columns of undocumentedRowColumns() (no group share with the holder rows).
+QString undocumentedRowsSql(bool ownerBased);
+QList<data::GridColumn> undocumentedRowColumns();
+
 // ---- Owner-parcel list with lawsuit filter ("Tüm/Davalı/Davasız")
 
 enum class LawsuitFilter { All, WithCase, WithoutCase };

@@ -10,6 +10,7 @@
 #include "lists/ParcelQuery.h"
 #include "lists/Statistics.h"
 #include "lists/TableExport.h"
+#include "lists/UndocumentedTreeModel.h"
 #include "rules/UndocumentedLimitCheck.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
@@ -33,7 +34,10 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace az::ui {
@@ -359,6 +363,118 @@ DataGrid *OwnerListScreen::exportGrid() const
 
 QString OwnerListScreen::proposedName() const { return personName(m_people); }
 
+// ---- undocumented holders ------------------------------------------------------------------
+
+UndocumentedListScreen::UndocumentedListScreen(data::DataModule &dm, MainWindow &main)
+    : m_dm(dm), m_main(main), m_ownerBased(dm.state().belgesizMalik)
+{
+    setObjectName(S("FrmListBelgesiz"));
+    setWindowTitle(S("Belgesiz Malikleri"));
+    m_people = new data::RecordSet(dm.db(), S("BelgesizMalik"), this);
+    m_people->setQuery(lists::undocumentedPeopleSql(m_ownerBased));
+    m_people->open();
+    m_model = new UndocumentedTreeModel(dm.db(), m_people, lists::undocumentedRowsSql(m_ownerBased),
+                                        lists::undocumentedRowColumns(), this);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *finders = new QHBoxLayout;
+    finders->addWidget(personFinder(this, m_people));
+    finders->addStretch();
+    layout->addLayout(finders);
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(S("BelgesizAgac"));
+    m_tree->setUniformRowHeights(true);
+    m_tree->setAlternatingRowColors(true);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setModel(m_model);
+    m_tree->header()->setStretchLastSection(false);
+    const QFontMetrics fm(m_tree->font());
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_tree->setColumnWidth(c, std::max(fm.horizontalAdvance(m_model->columns()[c].title) + 24, c == 0 ? 120 : 70));
+    auto spanPersons = [this] {
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            m_tree->setFirstColumnSpanned(r, QModelIndex(), true);
+    };
+    spanPersons();
+    connect(m_model, &QAbstractItemModel::modelReset, this, spanPersons);
+    layout->addWidget(m_tree, 1);
+
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(S("Footer"));
+    m_footer->setFixedHeight(fm.height() + 8);
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new QLabel(m_footer);
+        l->setObjectName(S("FooterCell%1").arg(i));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        m_footerCells << l;
+    }
+    m_footerCells[0]->setText(S("Belgesiz"));
+    m_footerCells[1]->setText(S("Toplam :"));
+    layout->addWidget(m_footer);
+
+    // The tree and the person set move together: a row chosen in the tree makes
+    // its person current (finder, print), a person found is shown in the tree.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        const int row = UndocumentedTreeModel::personRow(i);
+        if (row >= 0 && row != m_people->recNo())
+            m_people->moveTo(row);
+        personChanged();
+    });
+    connect(m_people, &data::RecordSet::currentChanged, this, [this](int row) {
+        if (UndocumentedTreeModel::personRow(m_tree->currentIndex()) != row) {
+            const QModelIndex i = m_model->index(row, 0);
+            m_tree->setCurrentIndex(i);
+            m_tree->scrollTo(i);
+        }
+        personChanged();
+    });
+    connect(m_tree->header(), &QHeaderView::sectionResized, this, [this] { layoutFooter(); });
+    connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutFooter(); });
+    if (!m_people->isEmpty())
+        m_tree->setCurrentIndex(m_model->index(0, 0));
+    personChanged();
+}
+
+void UndocumentedListScreen::personChanged()
+{
+    const qint64 id = m_people->isEmpty() ? -1 : m_people->integer(S("KISI_ID"));
+    if (id == m_shownPerson)
+        return;
+    m_shownPerson = id;
+    const auto total = rules::undocumentedTotal(m_dm.db(), id, m_ownerBased);
+    m_footerCells[2]->setText(total ? fmt::general(*total) : QString());
+    layoutFooter();
+}
+
+QString UndocumentedListScreen::footerText(int column) const
+{
+    const int n = int(m_model->columnCount());
+    const int first = n - 3;  // "Sulu", "Kuru", "Hisse Miktarı" are the last three
+    return column >= first && column < n ? m_footerCells[column - first]->text() : QString();
+}
+
+void UndocumentedListScreen::layoutFooter()
+{
+    const int n = int(m_model->columnCount());
+    // The footer and the tree share their left edge; the columns start at the viewport.
+    const int offset = m_tree->x() - m_footer->x() + m_tree->viewport()->x();
+    for (int i = 0; i < 3; ++i) {
+        const int col = n - 3 + i;
+        const int x = m_tree->header()->sectionViewportPosition(col) + offset;
+        m_footerCells[i]->setGeometry(x, 0, m_tree->columnWidth(col) - 4, m_footer->height());
+    }
+}
+
+void UndocumentedListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] { layoutFooter(); });
+}
+
 // ---- owner-parcel list with lawsuit filter ---------------------------------------------------
 
 TreasuryListScreen::TreasuryListScreen(data::DataModule &dm, MainWindow &main) : ListScreenBase(dm, main)
@@ -657,7 +773,11 @@ void registerListScreens(MainWindow &w)
     };
     list("ListeHisse", "FrmListHisse", "Hisseli Malikler Listesi",
          {{S("Tümü"), S("hisseli")}, {S("3'ten Fazla Maliği Olanlar"), S("hisseli-3ten-fazla"), true}});
-    list("ListeBelgesiz", "FrmListBelgesiz", "Belgesiz Malikleri", {{QString(), S("belgesiz")}});
+    w.setHandler(S("ListeBelgesiz"), [&w] {
+        data::DataModule *dm = w.dataModule();
+        if (dm && dm->isOpen())
+            w.guarded([&] { w.addChild(new UndocumentedListScreen(*dm, w)); });
+    });
     list("ListeDavali", "FrmListeDavali", "Davalı Parseller Listesi", {{QString(), S("davali")}});
     list("ListeHibe", "FrmListeHibe", "Hibe Listesi", {{QString(), S("hibe")}});
     list("ListSatis", "FrmSatisList", "Satış Parselleri", {{QString(), S("satis")}});

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QTreeView;
 class QVBoxLayout;
 
 namespace az::data {
@@ -29,6 +30,7 @@ namespace az::ui {
 
 class DataGrid;
 class MainWindow;
+class UndocumentedTreeModel;
 
 // Export toolbar actions shared by the list screens: "Excel" (SYLK), "Excel (xlsx)", "HTML".
 class ListScreenBase : public QWidget {
@@ -107,6 +109,35 @@ private:
     QVBoxLayout *m_right = nullptr;
     qint64 m_shownPerson = -2;
     QString m_total;
+};
+
+// "Belgesiz Malikleri": the persons of the undocumented source as a tree, each
+// opening onto their undocumented rows, with the current person's total under
+// "Hisse Miktarı".
+class UndocumentedListScreen : public QWidget {
+    Q_OBJECT
+public:
+    UndocumentedListScreen(data::DataModule &dm, MainWindow &main);
+    QTreeView *tree() const { return m_tree; }
+    data::RecordSet *people() const { return m_people; }
+    UndocumentedTreeModel *model() const { return m_model; }
+    QString footerText(int column) const;  // the footer under a column of the tree
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void personChanged();
+    void layoutFooter();
+    data::DataModule &m_dm;
+    MainWindow &m_main;
+    bool m_ownerBased;
+    data::RecordSet *m_people;
+    UndocumentedTreeModel *m_model;
+    QTreeView *m_tree;
+    QWidget *m_footer;
+    QList<QLabel *> m_footerCells;  // under "Sulu", "Kuru", "Hisse Miktarı"
+    qint64 m_shownPerson = -2;
 };
 
 // "Tüm/Davalı/Davasız Parsel Listesi": persons and the current person's parcels with
