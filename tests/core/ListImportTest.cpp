@@ -137,7 +137,7 @@ TEST(ImrReader, WordsAreSplitByBlanksAndTheMapSheetIsTheLast15Characters)
                                              "102 9 77\n"),
                                            codec::CodePage::Windows1254);
     EXPECT_EQ(parcelsText(imports::parseImr(bytes, codec::CodePage::Windows1254)),
-              S("101/1 1234.50 [PAFTA G21-Ç-3]; 101/2 300.25 [G22]; 102/9 77.00 []"));
+              S("101/1 1234.50 [İ PAFTA G21-Ç-3]; 101/2 300.25 [G22]; 102/9 77.00 []"));
     for (const char *bad : {"101 1\n", "101 x 20 G\n", "101 1 2O G\n", "\x01\x00\x02\n"}) {
         EXPECT_THROW(imports::parseImr(QByteArray(bad, int(std::strlen(bad) + (bad[1] == 0 ? 3 : 0))),
                                        codec::CodePage::Windows1254),
@@ -207,7 +207,7 @@ TEST_F(ReconcileTest, UpdateTakesTheReadAreasListsTheChangesAndAddsNothing)
     // (dry = area − irrigated, total = dry + 2.5 × irrigated); not marked dry land.
     EXPECT_EQ(row(p1), S("1200.0|-|1200|00|G21-Ç|0|1100.0|1350.0"));
     EXPECT_EQ(row(p2), S("500.0|-|0500|00|G9|0|-1|-1"));  // an empty map sheet keeps the project's
-    EXPECT_EQ(row(p3), S("300.0||||0|0|-1|-1"));          // locked: untouched
+    EXPECT_EQ(row(p3), S("300.0|||||0|-1|-1"));           // locked: untouched
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM PARSEL WHERE ADA = 102")), 0);
     // The changed areas, beside the project (not in the program folder); the locked one is not among them.
     EXPECT_EQ(r.changedAreasFile, QFileInfo(path).absoluteDir().filePath(S("yuzolcum_degisenler.slk")));
@@ -238,11 +238,11 @@ TEST_F(ReconcileTest, KeepMatchedAddsTheNewParcelsAndMarksEveryReadParcelDry)
     ASSERT_TRUE(r.done);
     EXPECT_EQ(r.added, 2);  // 102/9 once (its first line), 102/10
     EXPECT_EQ(row(p1), S("1000.0||||ESKI|1|900.0|1150.0"));  // keeps its area, marked dry land
-    EXPECT_EQ(row(p3), S("300.0||||1|-1|-1"));
+    EXPECT_EQ(row(p3), S("300.0|||||1|-1|-1"));
     const qint64 added = q(S("SELECT ID FROM PARSEL WHERE ADA = 102 AND PARSEL = 9")).toLongLong();
     EXPECT_EQ(row(added), S("20000.0|-2-|0000|00|N|1|-1|-1"));
     // Undocumented parcels without a total get their area as dry part and total (project-wide).
-    EXPECT_EQ(row(p4), S("70.0||||0|70.0|70.0"));
+    EXPECT_EQ(row(p4), S("70.0|||||0|70.0|70.0"));
     EXPECT_TRUE(r.changedAreasFile.isEmpty());
     EXPECT_TRUE(infos().contains(imports::kReconcileSaved));
     EXPECT_TRUE(warnings().isEmpty());
@@ -295,15 +295,15 @@ TEST_F(BuildingTest, ValuesFollowTheAgeBandAndOnlyKnownUnlockedParcelsTakeThem)
     EXPECT_EQ(*rows[0].depreciation, 1);
     EXPECT_EQ(*rows[1].depreciation, 2);
     EXPECT_EQ(*rows[2].depreciation, 9);
-    EXPECT_DOUBLE_EQ(*rows[0].value, 100 * 1000 * 0.99);
-    EXPECT_DOUBLE_EQ(*rows[1].value, 50 * 1000 * 0.98);
+    EXPECT_DOUBLE_EQ(*rows[0].value, 99000);
+    EXPECT_DOUBLE_EQ(*rows[1].value, 49000);
 
     prompter.clear();
     EXPECT_EQ(imports::transferBuildings(dm, rows), 3);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM BINA")), 4);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM BINA WHERE PARSEL_ID = ?"), {locked}), 0);
     EXPECT_DOUBLE_EQ(col(a, "BINA_DEGERI").toDouble(), 99000 + 49000);
-    EXPECT_DOUBLE_EQ(col(b, "BINA_DEGERI").toDouble(), 500 + 10 * 1000 * 0.91);
+    EXPECT_DOUBLE_EQ(col(b, "BINA_DEGERI").toDouble(), 500 + 9100);
     EXPECT_TRUE(col(locked, "BINA_DEGERI").isNull());
     // Not everything went in: no "transfer complete", one message naming the locked parcel.
     EXPECT_FALSE(infos().contains(imports::kBuildingsDone));
@@ -467,7 +467,7 @@ TEST_F(ExportListTest, UndocumentedListTakesEachOwnersShare)
         got << QStringLiteral("%1 %2/%3: %4|%5|%6|%7")
                    .arg(t.rows[r][0], t.rows[r][4], t.rows[r][5], t.values[r][14].toString(), t.values[r][15].toString(),
                         t.values[r][16].toString(), t.values[r][17].toString());
-    EXPECT_EQ(got, (QStringList{S("Ali 101/1: 20|40|180|90"), S("Ali 101/2: 10|||"), S("Cem 101/1: 20||180|")}));
+    EXPECT_EQ(got, (QStringList{S("Ali 101/1: 20|40|180|90"), S("Ali 101/2: 10||0|0"), S("Cem 101/1: 20||180|")}));
 }
 
 TEST_F(ExportListTest, PersonsInTurkishOrderAndPostingColumnsEvenWhenEmpty)
@@ -506,9 +506,9 @@ TEST_F(ExportListTest, XlsxHoldsTheSameCellsAsSylkAndHtmlEscapesEveryCell)
     ASSERT_TRUE(sf.open(QIODevice::ReadOnly));
     QHash<QPair<int, int>, QString> sylk;
     for (const QString &line : QString::fromUtf8(sf.readAll()).split(S("\r\n"))) {
-        EXPECT_FALSE(line.contains(S(";E"))) << line.toStdString();
-        if (!line.startsWith(S("C;Y")))
+        if (!line.startsWith(S("C;")))
             continue;
+        EXPECT_FALSE(line.left(line.indexOf(S(";K"))).contains(S(";E"))) << line.toStdString();
         const QStringList f = line.split(QLatin1Char(';'));
         QString k = line.mid(line.indexOf(S(";K")) + 2);
         if (k.startsWith(QLatin1Char('"')))

@@ -37,7 +37,7 @@ QString notAWorkbook(const QString &source)
         head = f.read(512).trimmed().toLower();
     if (head.startsWith('<') || head.contains("<html") || head.contains("<table"))
         return S("Dosya gerçekte bir HTML sayfası, Excel çalışma kitabı değil: ") + source
-            + S("\nDosyayı Excel'de açıp \"Excel Çalışma Kitabı (.xlsx)\" olarak kaydederek yeniden deneyiniz.");
+            + S(" (Dosyayı Excel'de açıp \"Excel Çalışma Kitabı (.xlsx)\" olarak kaydederek yeniden deneyiniz.)");
     return S("Dosya bir Excel 97-2003 (.xls) çalışma kitabı değil ya da bozuk: ") + source;
 }
 
