@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "db/Db.h"
 #include "foreign/MdbStage.h"
+#include "foreign/XlsStage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -166,8 +167,13 @@ int runStage(Context &ctx, const QStringList &args)
     removePart(part);
     LineProgress progress(ctx.out, progressLines);
     foreign::MdbStageReport report;
+    foreign::XlsStageReport xlsReport;
+    const bool xls = foreign::isXlsFile(source);
     try {
-        report = foreign::stageMdb(source, part, progress, options);
+        if (xls)
+            xlsReport = foreign::stageXls(source, part, progress);
+        else
+            report = foreign::stageMdb(source, part, progress, options);
     } catch (const foreign::StageError &e) {
         removePart(part);
         ctx.out.flush();
@@ -182,6 +188,10 @@ int runStage(Context &ctx, const QStringList &args)
         ctx.err << "Çıktı dosyası yazılamadı: " << out << '\n';
         return kFailed;
     }
+    if (xls) {
+        ctx.out << "Aktarıldı: 1 sayfa, " << xlsReport.rows << " satır, " << xlsReport.columns << " sütun.\n";
+        return kOk;
+    }
     for (const auto &w : report.warnings)
         ctx.err << "Uyarı: " << w << '\n';
     ctx.out << "Aktarıldı: " << report.tables.size() << " tablo, " << report.rows << " satır (Jet "
@@ -191,7 +201,7 @@ int runStage(Context &ctx, const QStringList &args)
 
 CommandRegistration regStage({QStringLiteral("stage"),
                               QStringLiteral("stage [--progress] [--force] [--kodsayfasi <ad>] <dosya.mdb> <çıktı.sqlite>"),
-                              QStringLiteral("Access veritabanını (Jet 3/4) ara SQLite dosyasına dönüştürür."),
+                              QStringLiteral("Access veritabanını (Jet 3/4) ya da Excel .xls çalışma kitabının ilk sayfasını ara SQLite dosyasına dönüştürür."),
                               runStage});
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "fees/FeeScreens.h"
 #include "lists/ListScreens.h"
 #include "lists/ParselListScreen.h"
+#include "imports/ImportScreens.h"
 #include "merge/MergeScreen.h"
 #include "bulk/BulkScreens.h"
 #include "minutes/TutanakPage.h"
@@ -63,6 +64,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerBulkScreens,
         registerListScreens,
         registerStartPage,
+        registerImportScreens,
     };
     return regs;
 }
