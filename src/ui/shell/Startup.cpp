@@ -24,6 +24,7 @@
 #include "shell/StartPage.h"
 #include "shell/Theme.h"
 #include "transfer/EtakTransferActions.h"
+#include "imports/RegisterImportActions.h"
 #include "widgets/MessagePrompter.h"
 #include "shell/UndoActions.h"
 #include "widgets/ProgressPanel.h"
@@ -63,6 +64,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerBulkScreens,
         registerListScreens,
         registerStartPage,
+        registerRegisterImports,
     };
     return regs;
 }
