@@ -12,13 +12,14 @@ namespace {
 
 const char *const kUsageText =
     "kutuk-aktar <proje> <kaynak> --bicim netcad|teskad|teskad2|kayasoft|neva|neva-kutuk|arcgis|cagdas|kopya "
-    "[--is <kayit_no>] [--koy <ad>] [--mahalle <ad>]";
+    "[--is <kayit_no>] [--koy <ad>] [--mahalle <ad>] [--birlestir]";
 
 int runImport(Context &ctx, const QStringList &args)
 {
     QStringList rest = args;
     QString formatName, isText, koy, mahalle;
     bool missing = false;
+    const bool join = takeFlag(rest, QStringLiteral("--birlestir"));
     takeOption(rest, QStringLiteral("--bicim"), &formatName, &missing);
     takeOption(rest, QStringLiteral("--is"), &isText, &missing);
     takeOption(rest, QStringLiteral("--koy"), &koy, &missing);
@@ -38,6 +39,7 @@ int runImport(Context &ctx, const QStringList &args)
     }
     request.koy = koy;
     request.mahalle = mahalle;
+    request.joinDeclarations = join;
 
     data::DataModule dm(ctx.prompter, ctx.progress);
     if (!openProject(ctx, dm, rest[0]))

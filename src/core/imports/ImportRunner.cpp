@@ -26,6 +26,22 @@ struct Attached {
     }
 };
 
+// A reader that replaces the register asks before a filled one is emptied;
+// the others refuse it.
+void checkRegister(data::DataModule &dm, const Reader &reader)
+{
+    if (!reader.replacesRegister) {
+        requireEmptyRegister(dm.db());
+        return;
+    }
+    try {
+        requireEmptyRegister(dm.db());
+    } catch (const ImportError &) {
+        if (!dm.prompter().askYesNo(kAskReplaceRegister))
+            throw ImportError(QStringLiteral("Aktarım iptal edildi; kütük değiştirilmedi."));
+    }
+}
+
 } // namespace
 
 ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, const ImportRequest &request,
@@ -35,7 +51,7 @@ ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, co
     if (!reader)
         throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
     db::Db &db = dm.db();
-    requireEmptyRegister(db);
+    checkRegister(dm, *reader);
     {
         db::Db staging(stagedSqlite, db::Db::Mode::ReadWrite);
         // The kind of source is checked on the staged copy before anything is written.
@@ -59,7 +75,8 @@ ImportSummary importRegister(data::DataModule &dm, const QString &source, const 
         throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
     if (!QFileInfo::exists(source))
         throw ImportError(QStringLiteral("Dosya bulunamadı: %1").arg(source));
-    requireEmptyRegister(dm.db());
+    if (!reader->replacesRegister)
+        requireEmptyRegister(dm.db());  // refused before the source is read at all
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ImportError(QStringLiteral("Geçici klasör oluşturulamadı."));

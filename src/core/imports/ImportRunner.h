@@ -15,6 +15,9 @@ class DataModule;
 
 namespace az::imports {
 
+inline const QString kAskReplaceRegister =
+    QStringLiteral("Kütükteki bütün sayfalar silinip yerine seçilen iş yazılacak. Devam edilsin mi?");
+
 // Throws ImportError (Turkish message) or db::DbError; the project and the
 // source are then unchanged.
 ImportSummary importRegister(data::DataModule &dm, const QString &source, const ImportRequest &request,

@@ -30,6 +30,7 @@ const Reader *readerFor(Format format)
     static const Reader arcGis = arcGisReader();
     static const Reader copy = copyReader();
     static const Reader cagdas = cagdasReader();
+    static const Reader kayaSoft = kayaSoftReader();
     switch (format) {
     case Format::Netcad:
         return &netcad;
@@ -43,6 +44,8 @@ const Reader *readerFor(Format format)
         return &copy;
     case Format::Cagdas:
         return &cagdas;
+    case Format::KayaSoft:
+        return &kayaSoft;
     default:
         return nullptr;
     }

@@ -23,7 +23,8 @@ struct ImportRequest {
     Format format = Format::Teskad;
     qint64 isNo = 0;   // the work ("iş") to read, where a format holds several
     QString koy;       // village and quarter written on the pages, where the format lacks them
-    QString mahalle;
+    QString mahalle;   // set (even empty): the work's name is a quarter and goes to MAH
+    bool joinDeclarations = false;  // KayaSoft "Beyanları Birleştir": one joined row per parcel
 };
 
 struct ImportSummary {
@@ -43,6 +44,7 @@ struct Reader {
     QString kindName;          // in messages: "Teskad"
     QString sourceExtension;   // file filter of the dialog
     QList<SourceTable> needs;  // checked on the staged source before anything else
+    bool replacesRegister = false;  // empties the register itself (after asking) instead of refusing a filled one
     std::function<void(db::Db &staging, const ImportRequest &)> prepare;
     std::function<void(db::Db &project, const ImportRequest &, ImportSummary &, Progress &)> import;
 };
@@ -59,6 +61,11 @@ Reader teskadReader(Format which);
 Reader arcGisReader();
 Reader copyReader();
 Reader cagdasReader();
+Reader kayaSoftReader();
+
+// KayaSoft's "Ha,m2 Düzenle": hectares between dashes ("-" where only square
+// metres), square metres to four digits; running it again changes nothing.
+int formatKayaAreas(db::Db &db);
 
 // Shared finishing steps: owner lines, blank pages and links in the reader's order.
 enum class LinkOrder { BlankThenLink, LinkThenBlank };
