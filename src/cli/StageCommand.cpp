@@ -6,7 +6,10 @@
 #include "base/Codec.h"
 #include "base/Settings.h"
 #include "db/Db.h"
+#include "foreign/DbfStage.h"
+#include "foreign/ForeignStage.h"
 #include "foreign/MdbStage.h"
+#include "foreign/ParadoxStage.h"
 #include "foreign/XlsStage.h"
 
 #include <QFile>
@@ -115,7 +118,7 @@ int runStage(Context &ctx, const QStringList &args)
         }
     }
     if (files.size() != 2) {
-        ctx.err << "Kullanım: arazinota-cli stage [--progress] [--force] [--kodsayfasi 1254|857] <dosya.mdb> <çıktı.sqlite>\n";
+        ctx.err << "Kullanım: arazinota-cli stage [--progress] [--force] [--kodsayfasi 1254|857] <dosya.mdb|tablo.db|tablo.dbf|klasör> <çıktı.sqlite>\n";
         return kUsage;
     }
     const QString source = files[0];
@@ -166,14 +169,51 @@ int runStage(Context &ctx, const QStringList &args)
         ctx.err << "Yarım kalmış önceki dönüştürmenin dosyası silindi: " << part << '\n';
     removePart(part);
     LineProgress progress(ctx.out, progressLines);
-    foreign::MdbStageReport report;
-    foreign::XlsStageReport xlsReport;
-    const bool xls = foreign::isXlsFile(source);
+    // One summary line, whatever the kind of source.
+    QString summary;
+    QStringList warnings;
     try {
-        if (xls)
-            xlsReport = foreign::stageXls(source, part, progress);
-        else
-            report = foreign::stageMdb(source, part, progress, options);
+        // A workbook: its first sheet becomes one table.
+        if (foreign::isXlsFile(source)) {
+            const foreign::XlsStageReport xls = foreign::stageXls(source, part, progress);
+            summary = QStringLiteral("Aktarıldı: 1 sayfa, %1 satır, %2 sütun.").arg(xls.rows).arg(xls.columns);
+        } else {
+            switch (foreign::sourceKind(source)) {
+            case foreign::SourceKind::Jet: {
+                const foreign::MdbStageReport report = foreign::stageMdb(source, part, progress, options);
+                warnings = report.warnings;
+                summary = QStringLiteral("Aktarıldı: %1 tablo, %2 satır (Jet %3).")
+                              .arg(report.tables.size())
+                              .arg(report.rows)
+                              .arg(report.jetVersion);
+                break;
+            }
+            case foreign::SourceKind::Paradox:
+            case foreign::SourceKind::DBase: {
+                // Paradox and dBase tables name their code page themselves; the
+                // option (or the setting) is only the fallback.
+                const bool paradox = foreign::sourceKind(source) == foreign::SourceKind::Paradox;
+                foreign::ForeignStageReport report;
+                if (paradox) {
+                    foreign::ParadoxStageOptions po;
+                    po.fallbackCodePage = options.jet3CodePage;
+                    report = foreign::stageParadox(source, part, progress, po);
+                } else {
+                    foreign::DbfStageOptions dop;
+                    dop.fallbackCodePage = options.jet3CodePage;
+                    report = foreign::stageDbf(source, part, progress, dop);
+                }
+                warnings = report.warnings;
+                summary = QStringLiteral("Aktarıldı: %1 tablo, %2 satır (%3).")
+                              .arg(report.tables.size())
+                              .arg(report.rows)
+                              .arg(report.kind);
+                break;
+            }
+            case foreign::SourceKind::Unknown:
+                throw foreign::StageError(QStringLiteral("Klasörde Paradox (.DB) ya da dBase (.DBF) tablosu yok: %1").arg(source));
+            }
+        }
     } catch (const foreign::StageError &e) {
         removePart(part);
         ctx.out.flush();
@@ -188,20 +228,15 @@ int runStage(Context &ctx, const QStringList &args)
         ctx.err << "Çıktı dosyası yazılamadı: " << out << '\n';
         return kFailed;
     }
-    if (xls) {
-        ctx.out << "Aktarıldı: 1 sayfa, " << xlsReport.rows << " satır, " << xlsReport.columns << " sütun.\n";
-        return kOk;
-    }
-    for (const auto &w : report.warnings)
+    for (const auto &w : warnings)
         ctx.err << "Uyarı: " << w << '\n';
-    ctx.out << "Aktarıldı: " << report.tables.size() << " tablo, " << report.rows << " satır (Jet "
-            << report.jetVersion << ").\n";
+    ctx.out << summary << '\n';
     return kOk;
 }
 
 CommandRegistration regStage({QStringLiteral("stage"),
-                              QStringLiteral("stage [--progress] [--force] [--kodsayfasi <ad>] <dosya.mdb> <çıktı.sqlite>"),
-                              QStringLiteral("Access veritabanını (Jet 3/4) ya da Excel .xls çalışma kitabının ilk sayfasını ara SQLite dosyasına dönüştürür."),
+                              QStringLiteral("stage [--progress] [--force] [--kodsayfasi <ad>] <dosya.mdb|dosya.xls|tablo.db|tablo.dbf|klasör> <çıktı.sqlite>"),
+                              QStringLiteral("Access veritabanını (Jet 3/4), Excel .xls çalışma kitabının ilk sayfasını ya da Paradox ve dBase tablolarını (tek tablo ya da klasör) ara SQLite dosyasına dönüştürür."),
                               runStage});
 
 } // namespace

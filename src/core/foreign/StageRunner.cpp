@@ -169,7 +169,7 @@ StageResult stageForeignFile(const QString &source, const QString &outSqlite, Pr
     } else if (timedOut) {
         result.message = QStringLiteral("Dosya okunamadı: %1 dönüştürülürken yanıt alınamadı; dosya bozuk olabilir.").arg(name);
     } else if (child.exitStatus() == QProcess::CrashExit) {
-        result.message = QStringLiteral("Dosya okunamadı: %1 dönüştürülürken okuyucu çöktü; dosya bozuk ya da bir Access veritabanı değil.")
+        result.message = QStringLiteral("Dosya okunamadı: %1 dönüştürülürken okuyucu çöktü; dosya bozuk ya da beklenen türde değil.")
                              .arg(name);
     } else if (child.exitCode() != 0) {
         const QString last = lastLine(result.detail);

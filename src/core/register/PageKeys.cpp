@@ -7,12 +7,12 @@
 
 namespace az::kutuk {
 
-std::optional<qint64> naturalContinuationKey(qint64 firstKey, qint64 index, qint64 offset)
+std::optional<qint64> naturalContinuationKey(qint64 firstKey, qint64 index, qint64 offset, const QString &infix)
 {
     if (firstKey < 0 || index < 0)
         return std::nullopt;
     bool ok = false;
-    const qint64 joined = (QString::number(firstKey) + QString::number(index)).toLongLong(&ok);
+    const qint64 joined = (QString::number(firstKey) + infix + QString::number(index)).toLongLong(&ok);
     if (!ok || joined > std::numeric_limits<qint64>::max() - offset)
         return std::nullopt;
     return joined + offset;
@@ -27,13 +27,13 @@ void ContinuationKeys::reserve(qint64 key)
 void ContinuationKeys::expect(qint64 firstKey, qint64 index)
 {
     // A natural key that is one of the fixed page numbers is never given out.
-    if (const auto k = naturalContinuationKey(firstKey, index, m_offset); k && !isSentinel(*k))
+    if (const auto k = naturalContinuationKey(firstKey, index, m_offset, m_infix); k && !isSentinel(*k))
         m_highest = std::max(m_highest, *k);
 }
 
 qint64 ContinuationKeys::key(qint64 firstKey, qint64 index)
 {
-    const auto natural = naturalContinuationKey(firstKey, index, m_offset);
+    const auto natural = naturalContinuationKey(firstKey, index, m_offset, m_infix);
     qint64 k;
     if (natural && !m_used.contains(*natural) && !isSentinel(*natural)) {
         k = *natural;

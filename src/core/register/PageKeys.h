@@ -11,6 +11,7 @@
 // would clash, or that no longer fits in 64 bits, takes instead the next free
 // number above every id and key in use.
 #include <QSet>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -21,11 +22,14 @@ inline constexpr qint64 kLargeContinuationOffset = 50000;
 inline constexpr qint64 kSmallContinuationOffset = 1000000;
 
 // The key as the old numbering builds it; nullopt when it does not fit in 64 bits.
-std::optional<qint64> naturalContinuationKey(qint64 firstKey, qint64 index, qint64 offset);
+// The readers of surveying data also use the scheme with digits between the
+// two numbers and no offset (infix "00": parcel 15, page 2 → 15001).
+std::optional<qint64> naturalContinuationKey(qint64 firstKey, qint64 index, qint64 offset,
+                                             const QString &infix = {});
 
 class ContinuationKeys {
 public:
-    explicit ContinuationKeys(qint64 offset) : m_offset(offset) {}
+    explicit ContinuationKeys(qint64 offset, QString infix = {}) : m_offset(offset), m_infix(std::move(infix)) {}
 
     // A number that a continuation key must not take (parcel ids, page keys).
     void reserve(qint64 key);
@@ -41,6 +45,7 @@ public:
 
 private:
     qint64 m_offset;
+    QString m_infix;
     QSet<qint64> m_used;
     qint64 m_highest = 0;
     int m_moved = 0;

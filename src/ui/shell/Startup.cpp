@@ -25,6 +25,7 @@
 #include "shell/StartPage.h"
 #include "shell/Theme.h"
 #include "transfer/EtakTransferActions.h"
+#include "imports/RegisterImportActions.h"
 #include "widgets/MessagePrompter.h"
 #include "shell/UndoActions.h"
 #include "widgets/ProgressPanel.h"
@@ -65,6 +66,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerListScreens,
         registerStartPage,
         registerImportScreens,
+        registerRegisterImports,
     };
     return regs;
 }

@@ -1,0 +1,90 @@
+#include "imports/ImportRunner.h"
+
+#include "base/Progress.h"
+#include "commands/Command.h"
+#include "data/DataModule.h"
+#include "db/Db.h"
+#include "foreign/StageRunner.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace az::imports {
+
+namespace {
+
+// Detaches the staged source on every exit path.
+struct Attached {
+    db::Db &db;
+    Attached(db::Db &d, const QString &path) : db(d) { db.attach(path, kSourceSchema); }
+    ~Attached()
+    {
+        try {
+            db.detach(kSourceSchema);
+        } catch (...) {
+        }
+    }
+};
+
+// A reader that replaces the register asks before a filled one is emptied;
+// the others refuse it.
+void checkRegister(data::DataModule &dm, const Reader &reader)
+{
+    if (!reader.replacesRegister) {
+        requireEmptyRegister(dm.db());
+        return;
+    }
+    try {
+        requireEmptyRegister(dm.db());
+    } catch (const ImportError &) {
+        if (!dm.prompter().askYesNo(kAskReplaceRegister))
+            throw ImportError(QStringLiteral("Aktarım iptal edildi; kütük değiştirilmedi."));
+    }
+}
+
+} // namespace
+
+ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, const ImportRequest &request,
+                           Progress &progress)
+{
+    const Reader *reader = readerFor(request.format);
+    if (!reader)
+        throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
+    db::Db &db = dm.db();
+    checkRegister(dm, *reader);
+    {
+        db::Db staging(stagedSqlite, db::Db::Mode::ReadWrite);
+        // The kind of source is checked on the staged copy before anything is written.
+        requireSource(staging, reader->needs, reader->kindName, QStringLiteral("main"));
+        reader->prepare(staging, request);
+    }
+    ImportSummary summary;
+    Attached src(db, stagedSqlite);
+    commands::run(dm, reader->title, [&] {
+        ensureSideTables(db);
+        reader->import(db, request, summary, progress);
+    });
+    return summary;
+}
+
+ImportSummary importRegister(data::DataModule &dm, const QString &source, const ImportRequest &request,
+                             Progress &progress)
+{
+    const Reader *reader = readerFor(request.format);
+    if (!reader)
+        throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
+    if (!QFileInfo::exists(source))
+        throw ImportError(QStringLiteral("Dosya bulunamadı: %1").arg(source));
+    if (!reader->replacesRegister)
+        requireEmptyRegister(dm.db());  // refused before the source is read at all
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw ImportError(QStringLiteral("Geçici klasör oluşturulamadı."));
+    const QString staged = dir.filePath(QStringLiteral("kaynak.sqlite"));
+    const foreign::StageResult r = foreign::stageForeignFile(source, staged, progress);
+    if (!r.ok)
+        throw ImportError(r.message);
+    return importStaged(dm, staged, request, progress);
+}
+
+} // namespace az::imports
