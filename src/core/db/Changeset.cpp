@@ -11,15 +11,19 @@
 
 #include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
-
-#include <algorithm>
 
 #include <cstring>
 #include <functional>
 #include <memory>
 
 namespace az::db {
+
+namespace {
+
+// Shadow table and trigger names of a rowid table.
+QString shadowName(const QString &table) { return QStringLiteral("az_undo_") + table; }
+
+} // namespace
 
 // A prepared statement of our own, for reading values with their exact
 // storage class and binding sqlite3_value pointers as they come.
@@ -126,6 +130,37 @@ void putColumn(QByteArray &out, sqlite3_stmt *st, int col)
         out.append(static_cast<char>(SQLITE_NULL));
         break;
     }
+}
+
+// Same storage class and same value, byte for byte.
+bool sameColumn(sqlite3_stmt *st, int a, int b)
+{
+    const int t = sqlite3_column_type(st, a);
+    if (t != sqlite3_column_type(st, b))
+        return false;
+    switch (t) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(st, a) == sqlite3_column_int64(st, b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_column_double(st, a), y = sqlite3_column_double(st, b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void *p = t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(st, a)) : sqlite3_column_blob(st, a);
+        const int n = sqlite3_column_bytes(st, a);
+        const void *q = t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(st, b)) : sqlite3_column_blob(st, b);
+        return n == sqlite3_column_bytes(st, b) && (n == 0 || std::memcmp(p, q, size_t(n)) == 0);
+    }
+    default:
+        return true;
+    }
+}
+
+void fnRecording(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const bool *active = static_cast<const bool *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, *active ? 1 : 0);
 }
 
 // Walks the changes of a changeset; throws DbError for malformed bytes.
@@ -449,660 +484,42 @@ ChangesetConflict::ChangesetConflict(const QString &table, Kind kind)
 }
 
 // ---- ChangeRecorder -------------------------------------------------------------
-//
-// The recorder listens to the connection's pre-update hook, which SQLite calls
-// for every row a statement inserts, updates or deletes, with the row's values
-// before and after. It keeps, per table and per row key, only what the step's
-// changeset needs: for an updated row the columns that differ (their first old
-// value and their latest new one), for an inserted row its latest values, for
-// a deleted row its values before the step. The changeset is then written from
-// memory in one pass, without reading any row back: a large set-based UPDATE
-// costs one comparison of old and new values per column, and its changeset
-// holds only the columns it changed.
-//
-// A statement that fails half-way or a savepoint rolled back inside the step
-// takes back row changes the hook has already reported. When that happened
-// (fewer rows counted among the connection's changes than the hook reported,
-// or a ROLLBACK TO seen), finish() reads every recorded row back once and
-// keeps what the table really holds.
-
-namespace {
-
-constexpr char kNull = 0x05;
-
-void putFloat(QByteArray &out, double d)
-{
-    quint64 bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    out.append(static_cast<char>(SQLITE_FLOAT));
-    putBigEndian(out, bits);
-}
-
-// A value as the changeset stores it. A column of REAL affinity reads as a
-// real even where the file stores a whole number as an integer.
-void putValue(QByteArray &out, sqlite3_value *v, bool real)
-{
-    switch (v ? sqlite3_value_type(v) : SQLITE_NULL) {
-    case SQLITE_INTEGER:
-        if (real)
-            putFloat(out, double(sqlite3_value_int64(v)));
-        else
-            putInteger(out, sqlite3_value_int64(v));
-        break;
-    case SQLITE_FLOAT:
-        putFloat(out, sqlite3_value_double(v));
-        break;
-    case SQLITE_TEXT: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const int n = sqlite3_value_bytes(v);
-        out.append(static_cast<char>(SQLITE_TEXT));
-        putVarint(out, quint64(n));
-        out.append(p, n);
-        break;
-    }
-    case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
-        const int n = sqlite3_value_bytes(v);
-        out.append(static_cast<char>(SQLITE_BLOB));
-        putVarint(out, quint64(n));
-        if (n > 0)
-            out.append(p, n);
-        break;
-    }
-    default:
-        out.append(kNull);
-        break;
-    }
-}
-
-// Same storage class and same value, byte for byte (as the changeset would hold them).
-bool sameValue(sqlite3_value *a, sqlite3_value *b, bool real)
-{
-    int ta = a ? sqlite3_value_type(a) : SQLITE_NULL;
-    int tb = b ? sqlite3_value_type(b) : SQLITE_NULL;
-    if (real) {
-        if (ta == SQLITE_INTEGER || ta == SQLITE_FLOAT || tb == SQLITE_INTEGER || tb == SQLITE_FLOAT) {
-            const bool numA = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
-            const bool numB = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
-            if (!numA || !numB)
-                return false;
-            const double x = ta == SQLITE_INTEGER ? double(sqlite3_value_int64(a)) : sqlite3_value_double(a);
-            const double y = tb == SQLITE_INTEGER ? double(sqlite3_value_int64(b)) : sqlite3_value_double(b);
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-    }
-    if (ta != tb)
-        return false;
-    switch (ta) {
-    case SQLITE_INTEGER:
-        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-    case SQLITE_FLOAT: {
-        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case SQLITE_TEXT: {
-        const auto *p = sqlite3_value_text(a);
-        const int n = sqlite3_value_bytes(a);
-        const auto *q = sqlite3_value_text(b);
-        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(p, q, size_t(n)) == 0);
-    }
-    case SQLITE_BLOB: {
-        const void *p = sqlite3_value_blob(a);
-        const int n = sqlite3_value_bytes(a);
-        const void *q = sqlite3_value_blob(b);
-        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(p, q, size_t(n)) == 0);
-    }
-    default:
-        return true;
-    }
-}
-
-// Bytes of the serialised value at p (an undefined one is one byte).
-qsizetype valueSize(const char *p, const char *end)
-{
-    if (p >= end)
-        throw DbError(QStringLiteral("değişiklik kaydı bozuk"));
-    switch (static_cast<unsigned char>(*p)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return 9;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        quint64 n = 0;
-        const char *q = p + 1;
-        for (int i = 0; i < 9 && q < end; ++i, ++q) {
-            const auto c = static_cast<unsigned char>(*q);
-            if (i == 8) {
-                n = (n << 8) | c;
-                ++q;
-                break;
-            }
-            n = (n << 7) | (c & 0x7f);
-            if (!(c & 0x80)) {
-                ++q;
-                break;
-            }
-        }
-        return (q - p) + qsizetype(n);
-    }
-    default:
-        return 1;
-    }
-}
-
-using Spans = QVarLengthArray<QByteArrayView, 64>;
-
-// The n values of a record, each as its serialised bytes.
-Spans splitRecord(const QByteArray &rec, int n)
-{
-    Spans out;
-    const char *p = rec.constData();
-    const char *end = p + rec.size();
-    for (int i = 0; i < n; ++i) {
-        const qsizetype len = valueSize(p, end);
-        out.append(QByteArrayView(p, len));
-        p += len;
-    }
-    return out;
-}
-
-bool isUndefined(QByteArrayView v) { return v.size() == 1 && v[0] == kUndefined; }
-
-// Whether a declared column type gives REAL affinity (SQLite's rules, in order).
-bool realAffinity(const QString &declared)
-{
-    const QString t = declared.toUpper();
-    if (t.contains(QLatin1String("INT")))
-        return false;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
-        return false;
-    if (t.contains(QLatin1String("BLOB")) || t.isEmpty())
-        return false;
-    return t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"));
-}
-
-} // namespace
-
-// The state of the recorder of one connection, reached by the hook.
-struct Recording {
-    enum class State : quint8 {
-        Updated,   // existed before, still there: orig/cur hold the differing columns, the rest undefined
-        Inserted,  // new in this step: cur holds every column
-        Deleted,   // existed before, gone now: orig holds every column
-        Replaced,  // deleted, then a row with its key inserted: orig and cur hold every column
-        Gone       // inserted and deleted again: nothing to record
-    };
-    struct Entry {
-        QByteArray key;  // the key values serialised (the rowid for a table without a primary key)
-        QByteArray orig;
-        QByteArray cur;
-        State state;
-    };
-    struct Table {
-        QByteArray name;
-        int nCol = 0;
-        bool rowid = false;  // no declared primary key: keyed by rowid, recorded with it first
-        QList<bool> pk;
-        QList<bool> real;
-        QStringList columns;
-        QHash<QByteArray, int> index;
-        QList<Entry> entries;
-    };
-
-    explicit Recording(Db &d) : db(d), h(d.handle()) {}
-
-    Db &db;
-    sqlite3 *h;
-    bool active = false;
-    bool broken = false;  // the hook saw what cannot be: the step is not recordable
-    qint64 bytes = 0;
-    qint64 changesAtBegin = 0;  // sqlite3_total_changes64 when the step began
-    qint64 rowsSeen = 0;        // rows the hook reported during the step
-    bool rolledBack = false;    // a ROLLBACK (TO a savepoint) ran during the step
-    QList<Table> tables;
-    QHash<QByteArray, int> byName;
-    QList<int> touched;  // tables with entries, in the order first changed
-    const char *lastName = nullptr;
-    int lastTable = -1;
-
-    using Values = sqlite3_value *(*)(sqlite3 *, int);
-    static sqlite3_value *oldValue(sqlite3 *h, int i)
-    {
-        sqlite3_value *v = nullptr;
-        sqlite3_preupdate_old(h, i, &v);
-        return v;
-    }
-    static sqlite3_value *newValue(sqlite3 *h, int i)
-    {
-        sqlite3_value *v = nullptr;
-        sqlite3_preupdate_new(h, i, &v);
-        return v;
-    }
-
-    Table *find(const char *name)
-    {
-        if (name != lastName || lastTable < 0 || tables[lastTable].name != name) {
-            const int i = byName.value(QByteArray(name), -1);
-            if (i < 0)
-                return nullptr;
-            lastName = name;
-            lastTable = i;
-        }
-        return &tables[lastTable];
-    }
-
-    // False for a key holding NULL (such rows cannot be found again by key; not recorded).
-    bool key(const Table &t, Values values, qint64 rowid, QByteArray &out)
-    {
-        if (t.rowid) {
-            putInteger(out, rowid);
-            return true;
-        }
-        for (int i = 0; i < t.nCol; ++i) {
-            if (!t.pk[i])
-                continue;
-            sqlite3_value *v = values(h, i);
-            if (!v || sqlite3_value_type(v) == SQLITE_NULL)
-                return false;
-            putValue(out, v, t.real[i]);
-        }
-        return true;
-    }
-
-    QByteArray row(const Table &t, Values values)
-    {
-        QByteArray out;
-        for (int i = 0; i < t.nCol; ++i)
-            putValue(out, values(h, i), t.real[i]);
-        return out;
-    }
-
-    Entry *entry(Table &t, const QByteArray &k)
-    {
-        const auto it = t.index.constFind(k);
-        return it == t.index.cend() ? nullptr : &t.entries[*it];
-    }
-
-    void add(Table &t, const QByteArray &k, QByteArray orig, QByteArray cur, State s)
-    {
-        if (t.entries.isEmpty())
-            touched << int(&t - tables.data());
-        bytes += k.size() + orig.size() + cur.size() + 48;
-        t.index.insert(k, int(t.entries.size()));
-        t.entries.append(Entry{k, std::move(orig), std::move(cur), s});
-    }
-
-    void inserted(Table &t, const QByteArray &k)
-    {
-        Entry *e = entry(t, k);
-        if (!e)
-            return add(t, k, {}, row(t, newValue), State::Inserted);
-        switch (e->state) {
-        case State::Deleted:
-            e->state = State::Replaced;
-            break;
-        case State::Gone:
-            e->state = State::Inserted;
-            break;
-        case State::Inserted:
-        case State::Replaced:
-            break;  // only after a rolled-back delete; finish() reads the row back
-        case State::Updated:
-            broken = true;
-            return;
-        }
-        e->cur = row(t, newValue);
-    }
-
-    void deleted(Table &t, const QByteArray &k)
-    {
-        Entry *e = entry(t, k);
-        if (!e)
-            return add(t, k, row(t, oldValue), {}, State::Deleted);
-        switch (e->state) {
-        case State::Updated: {
-            // The columns changed earlier keep their value before the step.
-            const Spans first = splitRecord(e->orig, t.nCol);
-            QByteArray full;
-            for (int i = 0; i < t.nCol; ++i) {
-                if (isUndefined(first[i]))
-                    putValue(full, oldValue(h, i), t.real[i]);
-                else
-                    full.append(first[i].data(), first[i].size());
-            }
-            e->orig = full;
-            e->state = State::Deleted;
-            break;
-        }
-        case State::Inserted:
-            e->state = State::Gone;
-            break;
-        case State::Replaced:
-            e->state = State::Deleted;
-            break;
-        case State::Deleted:
-        case State::Gone:
-            break;  // only after a rolled-back insert; finish() reads the row back
-        }
-        e->cur.clear();
-    }
-
-    void updated(Table &t, const QByteArray &k)
-    {
-        Entry *e = entry(t, k);
-        if (!e || e->state == State::Updated) {
-            const Spans first = e ? splitRecord(e->orig, t.nCol) : Spans();
-            QByteArray orig, cur;
-            bool any = false;
-            for (int i = 0; i < t.nCol; ++i) {
-                sqlite3_value *n = newValue(h, i);
-                if (e && !isUndefined(first[i])) {
-                    orig.append(first[i].data(), first[i].size());
-                    putValue(cur, n, t.real[i]);
-                    any = true;
-                    continue;
-                }
-                sqlite3_value *o = oldValue(h, i);
-                if (sameValue(o, n, t.real[i])) {
-                    orig.append(kUndefined);
-                    cur.append(kUndefined);
-                } else {
-                    putValue(orig, o, t.real[i]);
-                    putValue(cur, n, t.real[i]);
-                    any = true;
-                }
-            }
-            if (e) {
-                e->orig = orig;
-                e->cur = cur;
-            } else if (any) {
-                add(t, k, std::move(orig), std::move(cur), State::Updated);
-            }
-            return;
-        }
-        switch (e->state) {
-        case State::Deleted:
-            e->state = State::Replaced;  // only after a rolled-back delete
-            break;
-        case State::Gone:
-            e->state = State::Inserted;  // only after a rolled-back delete
-            break;
-        default:
-            break;
-        }
-        e->cur = row(t, newValue);
-    }
-
-    void change(int op, const char *name, qint64 rowid1, qint64 rowid2)
-    {
-        Table *t = find(name);
-        if (!t)
-            return;  // SQLite's own tables, or a table created in this step (finish() refuses the step)
-        if (sqlite3_preupdate_count(h) != t->nCol) {
-            broken = true;
-            return;
-        }
-        QByteArray k;
-        if (op == SQLITE_INSERT) {
-            if (key(*t, newValue, rowid2, k))
-                inserted(*t, k);
-            return;
-        }
-        if (op == SQLITE_DELETE) {
-            if (key(*t, oldValue, rowid1, k))
-                deleted(*t, k);
-            return;
-        }
-        QByteArray k2;
-        const bool hasOld = key(*t, oldValue, rowid1, k);
-        const bool hasNew = key(*t, newValue, rowid2, k2);
-        if (hasOld && hasNew && k == k2)
-            return updated(*t, k);
-        // A row given another key: the old key deleted, the new one inserted.
-        if (hasOld)
-            deleted(*t, k);
-        if (hasNew)
-            inserted(*t, k2);
-    }
-
-    void clear()
-    {
-        for (int i : touched) {
-            tables[i].index.clear();
-            tables[i].entries.clear();
-        }
-        touched.clear();
-        bytes = 0;
-        broken = false;
-        rowsSeen = 0;
-        rolledBack = false;
-    }
-
-    // Reads every recorded row back and keeps what the table holds now (after
-    // a statement or savepoint of the step took back changes the hook saw).
-    void reconcile()
-    {
-        for (int ti : touched) {
-            Table &t = tables[ti];
-            QStringList cols, where;
-            for (int i = 0; i < t.nCol; ++i) {
-                cols << QStringLiteral("t.%1").arg(Db::quoteIdentifier(t.columns[i]));
-                if (!t.rowid && t.pk[i])
-                    where << QStringLiteral("t.%1 = ?").arg(Db::quoteIdentifier(t.columns[i]));
-            }
-            if (t.rowid)
-                where << QStringLiteral("t.rowid = ?");
-            RawStatement st(h, QStringLiteral("SELECT %1 FROM main.%2 AS t WHERE %3")
-                                   .arg(cols.join(QLatin1Char(',')), Db::quoteIdentifier(QString::fromUtf8(t.name)),
-                                        where.join(QStringLiteral(" AND "))));
-            for (Entry &e : t.entries) {
-                st.reset();
-                const Spans keyValues = splitRecord(e.key, int(where.size()));
-                for (int i = 0; i < keyValues.size(); ++i)
-                    bindSerialized(st.get(), i + 1, keyValues[i]);
-                const int rc = st.step();
-                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                    throw DbError(st.error());
-                const bool present = rc == SQLITE_ROW;
-                QByteArray now;
-                if (present)
-                    for (int i = 0; i < t.nCol; ++i)
-                        putColumn(now, st.get(), i);
-                const bool existed = e.state == State::Updated || e.state == State::Deleted || e.state == State::Replaced;
-                if (e.state == State::Updated) {
-                    if (!present)
-                        throw DbError(QStringLiteral("%1 tablosunda değişen bir kayıt bulunamadı")
-                                          .arg(QString::fromUtf8(t.name)));
-                    const Spans first = splitRecord(e.orig, t.nCol);
-                    const Spans values = splitRecord(now, t.nCol);
-                    QByteArray cur;
-                    for (int i = 0; i < t.nCol; ++i) {
-                        if (isUndefined(first[i]))
-                            cur.append(kUndefined);
-                        else
-                            cur.append(values[i].data(), values[i].size());
-                    }
-                    e.cur = cur;
-                } else if (existed) {
-                    e.state = present ? State::Replaced : State::Deleted;
-                    e.cur = now;
-                } else {
-                    e.state = present ? State::Inserted : State::Gone;
-                    e.cur = now;
-                }
-            }
-            st.reset();
-        }
-    }
-
-    static void bindSerialized(sqlite3_stmt *st, int pos, QByteArrayView v)
-    {
-        const auto *p = reinterpret_cast<const unsigned char *>(v.data());
-        auto be = [p] {
-            quint64 x = 0;
-            for (int i = 1; i <= 8; ++i)
-                x = (x << 8) | p[i];
-            return x;
-        };
-        switch (p[0]) {
-        case SQLITE_INTEGER:
-            sqlite3_bind_int64(st, pos, static_cast<qint64>(be()));
-            break;
-        case SQLITE_FLOAT: {
-            const quint64 bits = be();
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            sqlite3_bind_double(st, pos, d);
-            break;
-        }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            // The length's varint precedes the bytes.
-            qsizetype head = 1;
-            while (head < v.size() && (p[head] & 0x80) && head < 9)
-                ++head;
-            ++head;
-            const int n = int(v.size() - head);
-            if (p[0] == SQLITE_TEXT)
-                sqlite3_bind_text(st, pos, v.data() + head, n, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_blob(st, pos, v.data() + head, n, SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            sqlite3_bind_null(st, pos);
-            break;
-        }
-    }
-
-    // The changeset section of one table ("" when nothing in it changed in the end).
-    QByteArray section(const Table &t) const
-    {
-        QByteArray body;
-        const int nKey = t.rowid ? 1 : int(std::count(t.pk.begin(), t.pk.end(), true));
-        for (const Entry &e : t.entries) {
-            switch (e.state) {
-            case State::Gone:
-                break;
-            case State::Inserted:
-                body.append(static_cast<char>(SQLITE_INSERT)).append(char(0));
-                if (t.rowid)
-                    body.append(e.key);
-                body.append(e.cur);
-                break;
-            case State::Deleted:
-                body.append(static_cast<char>(SQLITE_DELETE)).append(char(0));
-                if (t.rowid)
-                    body.append(e.key);
-                body.append(e.orig);
-                break;
-            case State::Updated:
-            case State::Replaced: {
-                const Spans before = splitRecord(e.orig, t.nCol);
-                const Spans after = splitRecord(e.cur, t.nCol);
-                const Spans keyValues = splitRecord(e.key, nKey);
-                QByteArray olds, news;
-                int nextKey = 0;
-                if (t.rowid) {
-                    olds.append(e.key);
-                    news.append(kUndefined);
-                }
-                bool changed = false;
-                for (int i = 0; i < t.nCol; ++i) {
-                    if (!t.rowid && t.pk[i]) {
-                        const QByteArrayView k = keyValues[nextKey++];
-                        olds.append(k.data(), k.size());
-                        news.append(kUndefined);
-                    } else if (!isUndefined(before[i]) && !isUndefined(after[i]) && before[i] != after[i]) {
-                        olds.append(before[i].data(), before[i].size());
-                        news.append(after[i].data(), after[i].size());
-                        changed = true;
-                    } else {
-                        olds.append(kUndefined);
-                        news.append(kUndefined);
-                    }
-                }
-                if (changed)
-                    body.append(static_cast<char>(SQLITE_UPDATE)).append(char(0)).append(olds).append(news);
-                break;
-            }
-            }
-        }
-        if (body.isEmpty())
-            return {};
-        QByteArray out;
-        out.append('T');
-        putVarint(out, quint64(t.rowid ? t.nCol + 1 : t.nCol));
-        if (t.rowid) {
-            out.append(char(1));
-            out.append(QByteArray(t.nCol, char(0)));
-        } else {
-            for (bool k : t.pk)
-                out.append(char(k ? 1 : 0));
-        }
-        out.append(t.name).append(char(0));
-        out.append(body);
-        return out;
-    }
-};
-
-namespace {
-
-QHash<const ChangeRecorder *, Recording *> &recordings()
-{
-    static QHash<const ChangeRecorder *, Recording *> r;
-    return r;
-}
-
-void preUpdate(void *ctx, sqlite3 *, int op, const char *db, const char *table, sqlite3_int64 rowid1,
-               sqlite3_int64 rowid2)
-{
-    auto *r = static_cast<Recording *>(ctx);
-    if (!r->active)
-        return;
-    ++r->rowsSeen;
-    if (r->broken || std::strcmp(db, "main") != 0)
-        return;
-    try {
-        r->change(op, table, rowid1, rowid2);
-    } catch (...) {
-        // Never let an exception cross SQLite; the step is just not recordable.
-        r->broken = true;
-    }
-}
-
-// Notes a ROLLBACK or ROLLBACK TO run while a step is recorded (statements of
-// trigger programs come as "-- ..." and are left out).
-int traceStatement(unsigned type, void *ctx, void *, void *sql)
-{
-    auto *r = static_cast<Recording *>(ctx);
-    if (type == SQLITE_TRACE_STMT && r->active && sql
-        && sqlite3_strnicmp(static_cast<const char *>(sql), "ROLLBACK", 8) == 0)
-        r->rolledBack = true;
-    return 0;
-}
-
-} // namespace
 
 ChangeRecorder::ChangeRecorder(Db &db) : m_db(db)
 {
-    auto *r = new Recording(db);
-    recordings().insert(this, r);
-    // Installed for the connection's lifetime, not only during steps: SQLite
-    // decides when it prepares a statement whether a DELETE without WHERE may
-    // empty the table wholesale, which the hook would not see. With the hook
-    // always there, no statement prepared between steps escapes a later step.
-    sqlite3_preupdate_hook(m_db.handle(), preUpdate, r);
-    sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, traceStatement, r);
+    // The shadow triggers ask this whether a step is being recorded.
+    sqlite3_create_function(m_db.handle(), "az_recording", 0, SQLITE_UTF8, &m_active, fnRecording, nullptr, nullptr);
 }
 
 ChangeRecorder::~ChangeRecorder()
 {
-    if (m_db.isOpen()) {
-        sqlite3_preupdate_hook(m_db.handle(), nullptr, nullptr);
-        sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr);
+    m_readers.clear();
+    if (m_session)
+        sqlite3session_delete(m_session);
+    if (!m_db.isOpen())
+        return;
+    // The triggers call az_recording(), which goes away with this object.
+    try {
+        dropRowTables();
+    } catch (...) {
     }
-    delete recordings().take(this);
+    sqlite3_create_function(m_db.handle(), "az_recording", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+void ChangeRecorder::dropRowTables()
+{
+    for (const RowTable &t : m_rowTables) {
+        const QString s = shadowName(t.name);
+        QString script;
+        for (const char *suffix : {"_i", "_u", "_u2", "_d"})
+            script += QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(Db::quoteIdentifier(s + QString::fromLatin1(suffix)));
+        script += QStringLiteral("DROP TABLE IF EXISTS temp.%1;").arg(Db::quoteIdentifier(s));
+        m_db.executeScript(script);
+    }
+    m_db.executeScript(QStringLiteral("DROP TABLE IF EXISTS temp.az_undo_touched;"));
+    m_readers.clear();
+    m_rowTables.clear();
+    m_schemaVersion = -1;
 }
 
 qint64 ChangeRecorder::mainSchemaVersion()
@@ -1113,35 +530,52 @@ qint64 ChangeRecorder::mainSchemaVersion()
     return version;
 }
 
-// Reads the columns of every table of the project (again after a layout change).
 void ChangeRecorder::prepareRowTables()
 {
     const qint64 version = mainSchemaVersion();
     if (version == m_schemaVersion)
         return;
-    Recording &r = *recordings().value(this);
-    r.clear();
-    r.tables.clear();
-    r.byName.clear();
-    r.lastName = nullptr;
-    r.lastTable = -1;
+    dropRowTables();
+    // Rows that REPLACE removes fire delete triggers only with recursive
+    // triggers on; the program has no triggers of its own besides these.
+    m_db.executeScript(QStringLiteral("PRAGMA recursive_triggers = ON;"));
+    // Which shadow tables a step filled (by their place in m_rowTables), so
+    // that the end of a step looks only at those.
+    m_db.executeScript(QStringLiteral("CREATE TEMP TABLE az_undo_touched (t INTEGER PRIMARY KEY);"));
     for (const QString &table : m_db.tables()) {
         const QList<ColumnInfo> cols = m_db.columns(table);
-        if (cols.isEmpty())
-            continue;
-        Recording::Table t;
-        t.name = table.toUtf8();
-        t.nCol = int(cols.size());
         bool hasPk = false;
-        for (const auto &c : cols) {
-            t.pk << c.primaryKey;
-            t.real << realAffinity(c.declaredType);
-            t.columns << c.name;
+        for (const auto &c : cols)
             hasPk = hasPk || c.primaryKey;
+        if (hasPk || cols.isEmpty())
+            continue;
+        RowTable rt{table, {}};
+        QStringList shadowCols, olds, vals;
+        for (int i = 0; i < cols.size(); ++i) {
+            rt.columns << cols[i].name;
+            shadowCols << QStringLiteral("v%1").arg(i + 1);
+            olds << QStringLiteral("OLD.%1").arg(Db::quoteIdentifier(cols[i].name));
         }
-        t.rowid = !hasPk;
-        r.byName.insert(t.name, int(r.tables.size()));
-        r.tables << t;
+        const QString s = Db::quoteIdentifier(shadowName(table));
+        const QString trg = shadowName(table);
+        const QString on = QStringLiteral("main.") + Db::quoteIdentifier(table);
+        const QString touch = QStringLiteral("INSERT OR IGNORE INTO az_undo_touched (t) VALUES (%1);").arg(m_rowTables.size());
+        const QString keepOld = touch
+            + QStringLiteral("INSERT OR IGNORE INTO %1 (az_rid, az_op, %2) VALUES (OLD.rowid, 0, %3);")
+                  .arg(s, shadowCols.join(QLatin1Char(',')), olds.join(QLatin1Char(',')));
+        const QString keepNew = touch + QStringLiteral("INSERT OR IGNORE INTO %1 (az_rid, az_op) VALUES (NEW.rowid, 1);").arg(s);
+        m_db.executeScript(
+            QStringLiteral("CREATE TEMP TABLE %1 (az_rid INTEGER PRIMARY KEY, az_op INTEGER NOT NULL, %2);").arg(s, shadowCols.join(QLatin1Char(',')))
+            + QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2 WHEN az_recording() BEGIN %3 END;")
+                  .arg(Db::quoteIdentifier(trg + QStringLiteral("_i")), on, keepNew)
+            + QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE UPDATE ON %2 WHEN az_recording() BEGIN %3 END;")
+                  .arg(Db::quoteIdentifier(trg + QStringLiteral("_u")), on, keepOld)
+            + QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE ON %2 WHEN az_recording() AND NEW.rowid IS NOT OLD.rowid "
+                             "BEGIN %3 END;")
+                  .arg(Db::quoteIdentifier(trg + QStringLiteral("_u2")), on, keepNew)
+            + QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE DELETE ON %2 WHEN az_recording() BEGIN %3 END;")
+                  .arg(Db::quoteIdentifier(trg + QStringLiteral("_d")), on, keepOld));
+        m_rowTables << rt;
     }
     m_schemaVersion = version;
 }
@@ -1151,40 +585,145 @@ void ChangeRecorder::begin()
     if (m_session)
         throw std::logic_error("ChangeRecorder::begin while recording");
     prepareRowTables();
-    Recording &r = *recordings().value(this);
-    r.clear();
-    r.changesAtBegin = sqlite3_total_changes64(m_db.handle());
-    r.active = m_active = true;
-    // Only a marker for isRecording(); the state is reached through recordings().
-    m_session = reinterpret_cast<sqlite3_session *>(&r);
+    sqlite3_session *s = nullptr;
+    int rc = sqlite3session_create(m_db.handle(), "main", &s);
+    if (rc == SQLITE_OK)
+        rc = sqlite3session_attach(s, nullptr);
+    if (rc != SQLITE_OK) {
+        if (s)
+            sqlite3session_delete(s);
+        throw DbError(QStringLiteral("değişiklik kaydı başlatılamadı (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    m_session = s;
     m_suspended = false;
+    m_active = true;
 }
 
 void ChangeRecorder::suspend()
 {
     if (!m_session)
         return;
-    recordings().value(this)->active = m_active = false;
+    sqlite3session_enable(m_session, 0);
     m_suspended = true;
+    m_active = false;
 }
 
-qint64 ChangeRecorder::memoryUsed() const { return m_session ? recordings().value(this)->bytes : 0; }
+qint64 ChangeRecorder::memoryUsed() const { return m_session ? qint64(sqlite3session_memory_used(m_session)) : 0; }
+
+QList<int> ChangeRecorder::touchedRowTables()
+{
+    QList<int> out;
+    if (m_rowTables.isEmpty())
+        return out;
+    Statement &st = m_db.cached(QStringLiteral("SELECT t FROM temp.az_undo_touched ORDER BY t"));
+    while (st.step())
+        if (const int i = int(st.getInt(0)); i >= 0 && i < m_rowTables.size())
+            out << i;
+    return out;
+}
+
+void ChangeRecorder::clearShadows()
+{
+    const QList<int> touched = touchedRowTables();
+    if (touched.isEmpty())
+        return;
+    for (int i : touched)
+        m_db.cached(QStringLiteral("DELETE FROM temp.%1").arg(Db::quoteIdentifier(shadowName(m_rowTables[i].name)))).exec();
+    m_db.cached(QStringLiteral("DELETE FROM temp.az_undo_touched")).exec();
+}
 
 void ChangeRecorder::discard()
 {
-    Recording &r = *recordings().value(this);
-    r.active = m_active = false;
-    r.clear();
-    m_session = nullptr;
+    m_active = false;
     m_suspended = false;
+    if (m_session) {
+        sqlite3session_delete(m_session);
+        m_session = nullptr;
+    }
+    clearShadows();
+}
+
+QByteArray ChangeRecorder::rowTableChanges()
+{
+    QByteArray out;
+    for (int index : touchedRowTables()) {
+        const RowTable &t = m_rowTables[index];
+        const int n = int(t.columns.size());
+        QStringList shadowCols, liveCols;
+        for (int i = 0; i < n; ++i) {
+            shadowCols << QStringLiteral("s.v%1").arg(i + 1);
+            liveCols << QStringLiteral("t.%1").arg(Db::quoteIdentifier(t.columns[i]));
+        }
+        // Columns: 0 rowid, 1 op, 2 row present now, 3..3+n-1 old, 3+n.. now.
+        auto &reader = m_readers[index];
+        if (!reader)
+            reader = std::make_shared<RawStatement>(
+                m_db.handle(), QStringLiteral("SELECT s.az_rid, s.az_op, t.rowid IS NOT NULL, %1, %2 FROM temp.%3 AS s "
+                                              "LEFT JOIN main.%4 AS t ON t.rowid = s.az_rid ORDER BY s.az_rid")
+                                   .arg(shadowCols.join(QLatin1Char(',')), liveCols.join(QLatin1Char(',')),
+                                        Db::quoteIdentifier(shadowName(t.name)), Db::quoteIdentifier(t.name)));
+        RawStatement &st = *reader;
+        st.reset();
+        QByteArray body;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            sqlite3_stmt *s = st.get();
+            const qint64 rid = sqlite3_column_int64(s, 0);
+            const bool inserted = sqlite3_column_int(s, 1) == 1;
+            const bool present = sqlite3_column_int(s, 2) != 0;
+            const int oldAt = 3, nowAt = 3 + n;
+            if (inserted) {
+                if (!present)
+                    continue;
+                body.append(static_cast<char>(SQLITE_INSERT)).append(char(0));
+                putInteger(body, rid);
+                for (int i = 0; i < n; ++i)
+                    putColumn(body, s, nowAt + i);
+            } else if (!present) {
+                body.append(static_cast<char>(SQLITE_DELETE)).append(char(0));
+                putInteger(body, rid);
+                for (int i = 0; i < n; ++i)
+                    putColumn(body, s, oldAt + i);
+            } else {
+                QByteArray olds, news;
+                bool changed = false;
+                putInteger(olds, rid);
+                news.append(kUndefined);
+                for (int i = 0; i < n; ++i) {
+                    if (sameColumn(s, oldAt + i, nowAt + i)) {
+                        olds.append(kUndefined);
+                        news.append(kUndefined);
+                    } else {
+                        changed = true;
+                        putColumn(olds, s, oldAt + i);
+                        putColumn(news, s, nowAt + i);
+                    }
+                }
+                if (!changed)
+                    continue;
+                body.append(static_cast<char>(SQLITE_UPDATE)).append(char(0)).append(olds).append(news);
+            }
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(st.error());
+        st.reset();
+        if (body.isEmpty())
+            continue;
+        out.append('T');
+        putVarint(out, quint64(n + 1));
+        out.append(char(1));
+        out.append(QByteArray(n, char(0)));
+        out.append(t.name.toUtf8()).append(char(0));
+        out.append(body);
+    }
+    return out;
 }
 
 QByteArray ChangeRecorder::finish()
 {
     if (!m_session)
         return {};
-    Recording &r = *recordings().value(this);
-    r.active = m_active = false;
+    m_active = false;
     QByteArray out;
     try {
         // Temporary tables change only the temp schema; a table of the
@@ -1192,15 +731,14 @@ QByteArray ChangeRecorder::finish()
         // rolled-back change restores it).
         if (mainSchemaVersion() != m_schemaVersion)
             throw NotRecordable();
-        if (r.broken)
-            throw DbError(QStringLiteral("değişiklikler izlenemedi"));
-        // A statement that failed half-way counts none of its rows among the
-        // connection's changes although the hook saw them; a savepoint rolled
-        // back shows as its ROLLBACK TO. Either way the rows are read back.
-        if (r.rolledBack || sqlite3_total_changes64(m_db.handle()) - r.changesAtBegin != r.rowsSeen)
-            r.reconcile();
-        for (int i : r.touched)
-            out += r.section(r.tables[i]);
+        int n = 0;
+        void *p = nullptr;
+        const int rc = sqlite3session_changeset(m_session, &n, &p);
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("değişiklik kaydı alınamadı (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                          QString(), rc);
+        out = takeSqliteBuffer(p, n);
+        out += rowTableChanges();
     } catch (...) {
         discard();
         throw;
