@@ -434,6 +434,128 @@ TEST_F(UndoFixture, AStepThatChangesTheTablesLayoutIsNotKept)
     EXPECT_EQ(hash(), before);
 }
 
+// ---- recording: every way a row can change, in keyed and keyless tables ----
+
+// One step that changes rows of tables with a primary key (PARSEL, KISI,
+// MALIK, HAKLAR) and without one (PARSEL_TUTANAK, SHB, KOMISYON_T) in every
+// way a row can change within a step. Its changeset holds the net change of
+// each row and nothing else; undone the tables are as before, redone as after.
+TEST_F(UndoFixture, EveryKindOfRowChangeInOneStepIsRecordedAsItsNetChange)
+{
+    QList<QByteArray> parts;
+    data::UndoStack::setSink([&parts](const QString &, const QByteArray &cs, bool) { parts << cs; });
+    const QByteArray before = hash();
+    commands::run(dm, S("Karışık"), [&] {
+        // Updated three times; PAFTA goes back to what it was, YUZOLCUM takes a whole number.
+        db().execute(S("UPDATE PARSEL SET TUTAR = 5, PAFTA = 'A' WHERE ID = 1"));
+        db().execute(S("UPDATE PARSEL SET TUTAR = 6, YUZOLCUM = 1300 WHERE ID = 1"));
+        db().execute(S("UPDATE PARSEL SET PAFTA = NULL WHERE ID = 1"));
+        // Inserted then updated; inserted then deleted.
+        db().execute(S("INSERT INTO KISI (KISI_ID, AD) VALUES (20, 'Yeni')"));
+        db().execute(S("UPDATE KISI SET SOYAD = 'Sonra' WHERE KISI_ID = 20"));
+        db().execute(S("INSERT INTO KISI (KISI_ID, AD) VALUES (21, 'Geçici')"));
+        db().execute(S("DELETE FROM KISI WHERE KISI_ID = 21"));
+        // Deleted, then a row with its key inserted; a row given another key.
+        db().execute(S("DELETE FROM MALIK WHERE ID = 4"));
+        db().execute(S("INSERT INTO MALIK (ID, PARSEL_ID, KISI_ID, PAY) VALUES (4, 3, 11, 1)"));
+        db().execute(S("UPDATE HAKLAR SET ID = 9 WHERE ID = 2"));
+        // The same for rows known only by their rowid.
+        db().execute(S("UPDATE PARSEL_TUTANAK SET EDINIM = 'x' WHERE PARSEL_ID = 1"));
+        db().execute(S("UPDATE PARSEL_TUTANAK SET EDNMEMO = 'y' WHERE PARSEL_ID = 1"));
+        db().execute(S("DELETE FROM SHB WHERE PARSEL_ID = 3"));
+        db().execute(S("INSERT INTO SHB (rowid, PARSEL_ID, SHB) VALUES (50, 2, 'a')"));
+        db().execute(S("UPDATE SHB SET SHB = 'b' WHERE rowid = 50"));
+        db().execute(S("INSERT INTO KOMISYON_T (PARSEL_ID, KOMISYON) VALUES (2, 'kısa')"));
+        db().execute(S("DELETE FROM KOMISYON_T WHERE PARSEL_ID = 2"));
+    });
+    data::UndoStack::setSink({});
+    const QByteArray after = hash();
+    ASSERT_EQ(parts.size(), 1);
+    QStringList changes;
+    for (const auto &t : db::summarizeChangeset(parts[0]))
+        changes << QStringLiteral("%1 +%2 ~%3 -%4").arg(t.table).arg(t.inserts).arg(t.updates).arg(t.deletes);
+    changes.sort();
+    EXPECT_EQ(changes, (QStringList{S("HAKLAR +1 ~0 -1"), S("KISI +1 ~0 -0"), S("MALIK +0 ~1 -0"),
+                                    S("PARSEL +0 ~1 -0"), S("PARSEL_TUTANAK +0 ~2 -0"), S("SHB +1 ~0 -1")}));
+    EXPECT_EQ(q(S("SELECT typeof(YUZOLCUM) FROM PARSEL WHERE ID = 1")).toString(), S("real"));
+
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+}
+
+// Inside a step, statements that fail half-way (a multi-row UPDATE and a
+// multi-row INSERT stopped at their third row) take back the rows they had
+// already changed; the step goes on and is kept. What it keeps is only what
+// stayed in the tables: the undo restores the tables exactly and is not
+// refused for changes that never happened.
+TEST_F(UndoFixture, StatementsThatFailHalfWayInsideAStepLeaveNoTraceInIt)
+{
+    db().executeScript(S(
+        "CREATE TEMP TRIGGER dur_parsel BEFORE UPDATE ON PARSEL WHEN NEW.ID = 3 BEGIN SELECT RAISE(ABORT, 'dur'); END;"
+        "CREATE TEMP TRIGGER dur_shb BEFORE INSERT ON SHB WHEN NEW.PARSEL_ID = 3 BEGIN SELECT RAISE(ABORT, 'dur'); END;"));
+    const QByteArray before = hash();
+    commands::run(dm, S("Yarım"), [&] {
+        db().execute(S("UPDATE PARSEL SET TUTAR = 1 WHERE ID = 2"));
+        EXPECT_THROW(db().execute(S("UPDATE PARSEL SET TUTAR = 99, PAFTA = 'Z'")), db::DbError);
+        EXPECT_THROW(db().execute(S("INSERT INTO SHB (PARSEL_ID, SHB) SELECT ID, 'yarım' FROM PARSEL ORDER BY ID")),
+                     db::DbError);
+        db().execute(S("DELETE FROM SHB WHERE PARSEL_ID = 1"));
+    });
+    db().executeScript(S("DROP TRIGGER temp.dur_parsel; DROP TRIGGER temp.dur_shb;"));
+    const QByteArray after = hash();
+    ASSERT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE TUTAR = 99 OR PAFTA = 'Z'")), 0);
+    ASSERT_EQ(count(S("SELECT count(*) FROM SHB WHERE SHB = 'yarım'")), 0);
+    ASSERT_EQ(stack().names(), QStringList{S("Yarım")});
+
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+}
+
+// A statement that empties a whole table, prepared (and kept) before the step
+// runs it: SQLite may compile such a DELETE into a wholesale truncation that
+// reports no rows, unless the recorder was listening when it was prepared.
+TEST_F(UndoFixture, AWholeTableDeletePreparedBeforeTheStepIsRecorded)
+{
+    db().cached(S("DELETE FROM HAKLAR"));
+    const QByteArray before = hash();
+    commands::run(dm, S("Hakları Sil"), [&] { db().cached(S("DELETE FROM HAKLAR")).exec(); });
+    ASSERT_EQ(count(S("SELECT count(*) FROM HAKLAR")), 0);
+    const QByteArray after = hash();
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+}
+
+// A large set-based step over a few thousand parcels (every column kind
+// written) and their texts, undone and redone.
+TEST_F(UndoFixture, ALargeSetBasedStepUndoesAndRedoesExactly)
+{
+    db().executeScript(S(R"sql(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+        INSERT INTO PARSEL (ID, ADA, PARSEL, YUZOLCUM, PAFTA, KURU, TUTAR)
+            SELECT 100 + i, 500 + i / 100, i, i * 1.25, 'P' || i, i % 2, CASE WHEN i % 3 = 0 THEN NULL ELSE i END FROM n;
+    )sql"));
+    const QByteArray before = hash();
+    commands::run(dm, S("Ada Bazında Sulu Belirle"), [&] {
+        db().execute(S("UPDATE PARSEL SET KURU = 0, BELGESIZ_SULU = YUZOLCUM, BELGESIZ_KURU = 0, "
+                       "BELGESIZ_TOPLAM = YUZOLCUM * 2.5, TUTAR = COALESCE(TUTAR, 0) + 1, PAFTA = NULL WHERE ADA >= 500"));
+        db().execute(S("INSERT INTO SHB (PARSEL_ID, SHB) SELECT ID, 'Toplu ' || ID FROM PARSEL WHERE ADA >= 510"));
+    });
+    const QByteArray after = hash();
+    ASSERT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE ADA >= 500 AND PAFTA IS NULL AND KURU = 0")), 3000);
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+}
+
 TEST(Changeset, SummaryAndRefusalOfForeignBytes)
 {
     EXPECT_TRUE(db::summarizeChangeset(QByteArray()).isEmpty());
