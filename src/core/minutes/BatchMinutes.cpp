@@ -180,7 +180,10 @@ RunResult DirectRun::run(const QList<RunRow> &rows, Progress &progress,
 
 // ---- preview runs
 
-PagedOutput::PagedOutput(QPagedPaintDevice &device) : m_device(device) {}
+PagedOutput::PagedOutput(QPagedPaintDevice &device) : m_device(device)
+{
+    print::keepFreedMemoryForOutput();
+}
 
 PagedOutput::~PagedOutput()
 {

@@ -16,6 +16,7 @@ namespace az::print {
 bool paintSource(const PageSource &source, QPagedPaintDevice &device, int first, int last, QString *error,
                  Progress *progress)
 {
+    keepFreedMemoryForOutput();
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;

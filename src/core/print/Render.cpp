@@ -4,11 +4,19 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <cmath>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace az::print {
 
@@ -52,6 +60,83 @@ QPen penFor(double widthMm, PenStyle style, const QColor &color, const Scale &s)
     return pen;
 }
 
+// The font of a style as drawn: fontFor() with the preview's scale. Texts
+// come in long runs of few styles, so the last font is kept.
+const QFont &paintFont(const TextStyle &style, double fontScale)
+{
+    thread_local TextStyle lastStyle;
+    thread_local double lastScale = 0;
+    thread_local QFont lastFont;
+    if (lastScale == 0 || fontScale != lastScale || !(style == lastStyle)) {
+        lastFont = fontFor(style);
+        if (std::abs(fontScale - 1) > 1e-9)
+            lastFont.setPointSizeF(lastFont.pointSizeF() * fontScale);
+        lastStyle = style;
+        lastScale = fontScale;
+    }
+    return lastFont;
+}
+
+// A line of text shaped once for a font at a device resolution: its glyph runs
+// (positions relative to the pen point on the baseline) and its advance.
+// Drawing a glyph run writes the same glyphs at the same places as drawText()
+// without shaping the text again, which is most of the cost of a form's fixed
+// texts printed on every page.
+struct Shaped {
+    QList<QGlyphRun> runs;
+    double advance = 0; // device units, as QFontMetricsF::horizontalAdvance
+};
+
+struct ShapeKey {
+    QString text;
+    QString font; // QFont::key(): family, size, weight, style, decorations
+    int dpiX = 0;
+    int dpiY = 0;
+    friend bool operator==(const ShapeKey &, const ShapeKey &) = default;
+};
+
+size_t qHash(const ShapeKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.dpiX, k.dpiY);
+}
+
+Shaped shapeLine(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    Shaped out;
+    out.advance = QFontMetricsF(font, device).horizontalAdvance(text);
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return out;
+    const double baseline = line.y() + line.ascent();
+    out.runs = line.glyphRuns();
+    for (QGlyphRun &run : out.runs) {
+        QList<QPointF> pos = run.positions();
+        for (QPointF &pt : pos)
+            pt.ry() -= baseline;
+        run.setPositions(pos);
+    }
+    return out;
+}
+
+// Shaped lines of the texts painted lately, per thread (fonts and glyph runs
+// belong to the thread that made them). Bounded: when full it starts again,
+// and the texts that recur on every page are shaped again once.
+const Shaped &shaped(const QString &text, const QFont &font, const QString &fontKey, QPaintDevice *device)
+{
+    constexpr qsizetype kLimit = 4096;
+    thread_local QHash<ShapeKey, Shaped> cache;
+    ShapeKey key{text, fontKey, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= kLimit)
+        cache.clear();
+    return *cache.insert(key, shapeLine(text, font, device));
+}
+
 void paintText(QPainter &p, const TextItem &t, const Scale &s)
 {
     const QString text = t.text;
@@ -80,12 +165,27 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
         if (t.clip)
             p.setClipRect(box, Qt::IntersectClip);
     }
-    QFont font = fontFor(t.style);
-    if (std::abs(s.fontScale - 1) > 1e-9)
-        font.setPointSizeF(font.pointSizeF() * s.fontScale);
-    p.setFont(font);
+    const QFont &font = paintFont(t.style, s.fontScale);
+    // Underlined text keeps Qt's own text drawing, which places the underline.
+    const bool glyphs = !font.underline();
+    QString fontKey;
+    if (glyphs)
+        fontKey = font.key();
+    else
+        p.setFont(font);
     p.setPen(t.style.color);
-    const QFontMetricsF fm(font, p.device());
+    QPaintDevice *device = p.device();
+    auto advance = [&](const QString &s) {
+        return glyphs ? shaped(s, font, fontKey, device).advance : QFontMetricsF(font, device).horizontalAdvance(s);
+    };
+    auto draw = [&](QPointF at, const QString &s) {
+        if (!glyphs) {
+            p.drawText(at, s);
+            return;
+        }
+        for (const QGlyphRun &run : shaped(s, font, fontKey, device).runs)
+            p.drawGlyphRun(at, run);
+    };
 
     const double lineH = block.lineHeightMm * s.y;
     const double total = block.lines.size() * lineH;
@@ -98,10 +198,12 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
 
     for (int i = 0; i < block.lines.size(); ++i) {
         const TextLine &line = block.lines[i];
+        if (line.text.isEmpty())
+            continue;
         const double baseline = top + i * lineH + ascent;
         // A left-aligned line needs no width of its own.
         const bool measured = t.align == HAlign::Center || t.align == HAlign::Right;
-        const double w = measured ? fm.horizontalAdvance(line.text) : 0;
+        const double w = measured ? advance(line.text) : 0;
         // A paragraph's last line keeps its natural spacing. A justified item
         // of one line is spread too: layouts that place a text line by line
         // mark the paragraph's last line left-aligned themselves.
@@ -111,13 +213,13 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
             if (words.size() > 1) {
                 double wordsWidth = 0;
                 for (const QString &word : words)
-                    wordsWidth += fm.horizontalAdvance(word);
+                    wordsWidth += advance(word);
                 const double gap = (box.width() - wordsWidth) / (words.size() - 1);
                 if (gap >= 0) {
                     double x = box.left();
                     for (const QString &word : words) {
-                        p.drawText(QPointF(x, baseline), word);
-                        x += fm.horizontalAdvance(word) + gap;
+                        draw(QPointF(x, baseline), word);
+                        x += advance(word) + gap;
                     }
                     continue;
                 }
@@ -128,7 +230,7 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
             x = box.center().x() - w / 2;
         else if (t.align == HAlign::Right)
             x = box.right() - w;
-        p.drawText(QPointF(x, baseline), line.text);
+        draw(QPointF(x, baseline), line.text);
     }
     if (!plain)
         p.restore();
@@ -207,8 +309,22 @@ QImage renderPage(const Page &page, double dpi)
     return img;
 }
 
+void keepFreedMemoryForOutput()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Blocks below 32 MB come from the heap, and up to 64 MB free at its
+        // top stay there: a page's buffers are reused by the next page.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 bool paintDocument(const Document &doc, QPagedPaintDevice &device, int first, int last, QString *error)
 {
+    keepFreedMemoryForOutput();
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
