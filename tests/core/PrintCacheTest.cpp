@@ -5,6 +5,7 @@
 #include "print/Render.h"
 #include "print/TextMeasure.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,22 @@ namespace {
 
 #define S QStringLiteral
 
+// Width measured directly by Qt at the measuring resolution, past every kept entry.
+const int kDpm = qRound(kMeasureDpi / 25.4 * 1000.0);
+
+double measuredPx(const QString &text, const TextStyle &style)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(kDpm);
+    device.setDotsPerMeterY(kDpm);
+    return QFontMetricsF(fontFor(style), &device).horizontalAdvance(text);
+}
+
+double measuredMm(const QString &text, const TextStyle &style)
+{
+    return measuredPx(text, style) * 1000.0 / kDpm;
+}
+
 // Greedy filling that measures every candidate line whole: the reference the
 // report layer's line breaking must match.
 QStringList referenceLines(const QString &para, const TextStyle &style, double widthMm)
@@ -25,7 +42,7 @@ QStringList referenceLines(const QString &para, const TextStyle &style, double w
     const QStringList tokens = para.split(QLatin1Char(' '));
     for (int i = 0; i < tokens.size(); ++i) {
         const QString piece = (i == 0 ? QString() : S(" ")) + tokens[i];
-        if (textWidthMm(line + piece, style) <= widthMm) {
+        if (measuredPx(line + piece, style) <= widthMm * kMeasureDpi / 25.4) {
             line += piece;
             continue;
         }
@@ -73,7 +90,7 @@ TEST(PrintCache, WrappedLinesBreakWhereWholeLinesBreak)
             const TextBlock block = layoutText(kLong, style, w, true);
             EXPECT_EQ(linesOf(block), referenceLines(kLong, style, w)) << c.family << " " << c.size << " " << w;
             for (const TextLine &l : block.lines)
-                EXPECT_NEAR(l.widthMm, textWidthMm(l.text, style), 1e-9) << l.text.toStdString();
+                EXPECT_NEAR(l.widthMm, measuredMm(l.text, style), 1e-9) << l.text.toStdString();
         }
     }
 }
@@ -91,13 +108,14 @@ TEST(PrintCache, KeptLayoutsAnswerOnlyForTheirFontSizeAndWidth)
             const TextStyle &s = variants[round == 0 ? k : 5 - k];
             const TextBlock block = layoutText(text, s, 0, false);
             ASSERT_EQ(block.lines.size(), 1);
-            EXPECT_NEAR(block.lines[0].widthMm, textWidthMm(text, s), 1e-9) << s.family.toStdString() << s.pointSize;
+            EXPECT_NEAR(block.lines[0].widthMm, measuredMm(text, s), 1e-9) << s.family.toStdString() << s.pointSize;
             EXPECT_NEAR(block.lineHeightMm, lineHeightMm(s), 1e-9);
+            EXPECT_NEAR(textWidthMm(text, s), measuredMm(text, s), 1e-9);
         }
     }
     // Different fonts give different widths, so a wrong entry would show.
-    EXPECT_GT(textWidthMm(text, variants[1]), textWidthMm(text, variants[0]) * 1.3);
-    EXPECT_NE(textWidthMm(text, variants[2]), textWidthMm(text, variants[0]));
+    EXPECT_GT(measuredMm(text, variants[1]), measuredMm(text, variants[0]) * 1.3);
+    EXPECT_NE(measuredMm(text, variants[2]), measuredMm(text, variants[0]));
 
     // Wrapped at two widths, and unwrapped after both: three answers.
     const TextBlock narrow = layoutText(text, arial10, 30, true);

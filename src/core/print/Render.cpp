@@ -85,6 +85,7 @@ const QFont &paintFont(const TextStyle &style, double fontScale)
 struct Shaped {
     QList<QGlyphRun> runs;
     double advance = 0; // device units, as QFontMetricsF::horizontalAdvance
+    QRectF ink;         // the glyphs' bounds relative to the pen point
 };
 
 struct ShapeKey {
@@ -103,7 +104,9 @@ size_t qHash(const ShapeKey &k, size_t seed = 0)
 Shaped shapeLine(const QString &text, const QFont &font, QPaintDevice *device)
 {
     Shaped out;
-    out.advance = QFontMetricsF(font, device).horizontalAdvance(text);
+    const QFontMetricsF fm(font, device);
+    out.advance = fm.horizontalAdvance(text);
+    out.ink = fm.boundingRect(text);
     QTextLayout layout(text, font, device);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -148,45 +151,23 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     const QSizeF layoutMm = quarterTurn ? t.box.size().transposed() : t.box.size();
     const TextBlock block = layoutText(text, t.style, layoutMm.width(), t.wrap);
 
-    // Upright text without a clip (most of a report) is drawn in place,
-    // without saving and restoring the painter's state: on a PDF each
-    // restore writes the whole state again.
-    const bool plain = angle == 0 && !t.clip;
-    const QPointF centre = s.pt(t.box.center());
-    QRectF box(-layoutMm.width() * s.x / 2, -layoutMm.height() * s.y / 2, layoutMm.width() * s.x,
-               layoutMm.height() * s.y);
-    if (plain) {
-        box.translate(centre);
-    } else {
-        p.save();
-        p.translate(centre);
-        if (angle != 0)
-            p.rotate(-angle); // counter-clockwise on paper
-        if (t.clip)
-            p.setClipRect(box, Qt::IntersectClip);
-    }
     const QFont &font = paintFont(t.style, s.fontScale);
     // Underlined text keeps Qt's own text drawing, which places the underline.
     const bool glyphs = !font.underline();
-    QString fontKey;
-    if (glyphs)
-        fontKey = font.key();
-    else
-        p.setFont(font);
-    p.setPen(t.style.color);
+    const QString fontKey = glyphs ? font.key() : QString();
     QPaintDevice *device = p.device();
     auto advance = [&](const QString &s) {
         return glyphs ? shaped(s, font, fontKey, device).advance : QFontMetricsF(font, device).horizontalAdvance(s);
     };
-    auto draw = [&](QPointF at, const QString &s) {
-        if (!glyphs) {
-            p.drawText(at, s);
-            return;
-        }
-        for (const QGlyphRun &run : shaped(s, font, fontKey, device).runs)
-            p.drawGlyphRun(at, run);
-    };
 
+    // Where each piece of text goes, in a box centred on the origin.
+    const QRectF box(-layoutMm.width() * s.x / 2, -layoutMm.height() * s.y / 2, layoutMm.width() * s.x,
+                     layoutMm.height() * s.y);
+    struct Piece {
+        QPointF at;
+        QString text;
+    };
+    QList<Piece> pieces;
     const double lineH = block.lineHeightMm * s.y;
     const double total = block.lines.size() * lineH;
     double top = box.top();
@@ -195,7 +176,6 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     else if (t.valign == VAlign::Bottom)
         top = box.bottom() - total;
     const double ascent = block.ascentMm * s.y;
-
     for (int i = 0; i < block.lines.size(); ++i) {
         const TextLine &line = block.lines[i];
         if (line.text.isEmpty())
@@ -218,7 +198,7 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
                 if (gap >= 0) {
                     double x = box.left();
                     for (const QString &word : words) {
-                        draw(QPointF(x, baseline), word);
+                        pieces.append({QPointF(x, baseline), word});
                         x += advance(word) + gap;
                     }
                     continue;
@@ -230,7 +210,46 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
             x = box.center().x() - w / 2;
         else if (t.align == HAlign::Right)
             x = box.right() - w;
-        draw(QPointF(x, baseline), line.text);
+        pieces.append({QPointF(x, baseline), line.text});
+    }
+    if (pieces.isEmpty())
+        return;
+
+    // A clip that no glyph reaches changes nothing; leaving it out spares the
+    // PDF a clip path and a saved and restored state per text.
+    bool clip = t.clip;
+    if (clip && glyphs) {
+        clip = false;
+        for (const Piece &piece : pieces)
+            if (!box.contains(shaped(piece.text, font, fontKey, device).ink.translated(piece.at))) {
+                clip = true;
+                break;
+            }
+    }
+    // Upright text without a clip (most of a report) is drawn in place,
+    // without saving and restoring the painter's state: on a PDF each
+    // restore writes the whole state again.
+    const bool plain = angle == 0 && !clip;
+    const QPointF centre = s.pt(t.box.center());
+    if (!plain) {
+        p.save();
+        p.translate(centre);
+        if (angle != 0)
+            p.rotate(-angle); // counter-clockwise on paper
+        if (clip)
+            p.setClipRect(box, Qt::IntersectClip);
+    }
+    const QPointF offset = plain ? centre : QPointF();
+    if (!glyphs)
+        p.setFont(font);
+    p.setPen(t.style.color);
+    for (const Piece &piece : pieces) {
+        if (glyphs) {
+            for (const QGlyphRun &run : shaped(piece.text, font, fontKey, device).runs)
+                p.drawGlyphRun(piece.at + offset, run);
+        } else {
+            p.drawText(piece.at + offset, piece.text);
+        }
     }
     if (!plain)
         p.restore();

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -258,6 +259,13 @@ TextBlock layoutText(const QString &text, const TextStyle &style, double widthMm
 
 double textWidthMm(const QString &text, const TextStyle &style)
 {
+    // A text of one line is measured by its kept layout (the same width).
+    const bool oneLine = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    });
+    if (oneLine)
+        return layoutText(text, style, 0, false).lines.constFirst().widthMm;
     return pxToMm(metricsFor(style).horizontalAdvance(text));
 }
 
