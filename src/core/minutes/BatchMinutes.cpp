@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "db/Db.h"
 #include "print/Render.h"
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "print/Render.h"
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
 #include <QFileInfo>

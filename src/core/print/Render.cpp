@@ -1,5 +1,6 @@
 #include "print/Render.h"
 
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
 #include <QFileInfo>

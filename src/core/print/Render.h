@@ -28,13 +28,6 @@ QImage renderPage(const Page &page, double dpi);
 bool paintDocument(const Document &doc, QPagedPaintDevice &device, int first = 0, int last = -1,
                    QString *error = nullptr);
 
-// Keeps memory the program frees inside the process from now on instead of
-// handing it back to the system at once (glibc's trim and mmap thresholds).
-// The PDF engine takes and frees some hundred kilobytes for every page it
-// compresses; returning them to the system and faulting them in again cost
-// more than drawing the page. Called by every paged output; idempotent.
-void keepFreedMemoryForOutput();
-
 // Writes the document as a PDF file (fonts embedded, 1200 dpi).
 bool writePdf(const Document &doc, const QString &path, QString *error = nullptr);
 
