@@ -158,7 +158,8 @@ TEST(PrintCache, APageLooksTheSameWhateverWasPaintedBefore)
     const Page a = sample(arial);
     const Page b = sample(times);
     // Painted after the same texts in another font, at another resolution,
-    // and twice: always the image of a thread that has painted nothing yet.
+    // and twice: always the image of a thread that keeps nothing (only the
+    // main thread keeps shaped lines; layouts are kept per thread).
     const QImage bFresh = paintedInFreshThread(b, 150);
     renderPage(a, 150);
     renderPage(b, 96);

@@ -3,6 +3,7 @@
 #include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
 #include <mutex>
@@ -61,21 +63,13 @@ QPen penFor(double widthMm, PenStyle style, const QColor &color, const Scale &s)
     return pen;
 }
 
-// The font of a style as drawn: fontFor() with the preview's scale. Texts
-// come in long runs of few styles, so the last font is kept.
-const QFont &paintFont(const TextStyle &style, double fontScale)
+// The font of a style as drawn: fontFor() with the preview's scale.
+QFont paintFont(const TextStyle &style, double fontScale)
 {
-    thread_local TextStyle lastStyle;
-    thread_local double lastScale = 0;
-    thread_local QFont lastFont;
-    if (lastScale == 0 || fontScale != lastScale || !(style == lastStyle)) {
-        lastFont = fontFor(style);
-        if (std::abs(fontScale - 1) > 1e-9)
-            lastFont.setPointSizeF(lastFont.pointSizeF() * fontScale);
-        lastStyle = style;
-        lastScale = fontScale;
-    }
-    return lastFont;
+    QFont font = fontFor(style);
+    if (std::abs(fontScale - 1) > 1e-9)
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+    return font;
 }
 
 // A line of text shaped once for a font at a device resolution: its glyph runs
@@ -125,20 +119,26 @@ Shaped shapeLine(const QString &text, const QFont &font, QPaintDevice *device)
     return out;
 }
 
-// Shaped lines of the texts painted lately, per thread (fonts and glyph runs
-// belong to the thread that made them). Bounded: when full it starts again,
-// and the texts that recur on every page are shaped again once.
-const Shaped &shaped(const QString &text, const QFont &font, const QString &fontKey, QPaintDevice *device)
+// Shaped lines of the texts painted lately by the application's main thread
+// (where every report is painted); other threads shape each time, since
+// glyph runs hold fonts of the thread that made them. The cache is never
+// destroyed: its fonts must not be released after the application's font
+// system is gone at exit. Bounded: when full it starts again, and the texts
+// that recur on every page are shaped again once.
+Shaped shaped(const QString &text, const QFont &font, const QString &fontKey, QPaintDevice *device)
 {
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return shapeLine(text, font, device);
     constexpr qsizetype kLimit = 4096;
-    thread_local QHash<ShapeKey, Shaped> cache;
+    static auto *cache = new QHash<ShapeKey, Shaped>();
     ShapeKey key{text, fontKey, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
+    auto it = cache->constFind(key);
+    if (it != cache->constEnd())
         return *it;
-    if (cache.size() >= kLimit)
-        cache.clear();
-    return *cache.insert(key, shapeLine(text, font, device));
+    if (cache->size() >= kLimit)
+        cache->clear();
+    return *cache->insert(key, shapeLine(text, font, device));
 }
 
 void paintText(QPainter &p, const TextItem &t, const Scale &s)
@@ -152,7 +152,7 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     const QSizeF layoutMm = quarterTurn ? t.box.size().transposed() : t.box.size();
     const TextBlock block = layoutText(text, t.style, layoutMm.width(), t.wrap);
 
-    const QFont &font = paintFont(t.style, s.fontScale);
+    const QFont font = paintFont(t.style, s.fontScale);
     // Underlined text keeps Qt's own text drawing, which places the underline.
     const bool glyphs = !font.underline();
     const QString fontKey = glyphs ? font.key() : QString();
@@ -246,7 +246,8 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     p.setPen(t.style.color);
     for (const Piece &piece : pieces) {
         if (glyphs) {
-            for (const QGlyphRun &run : shaped(piece.text, font, fontKey, device).runs)
+            const Shaped line = shaped(piece.text, font, fontKey, device);
+            for (const QGlyphRun &run : line.runs)
                 p.drawGlyphRun(piece.at + offset, run);
         } else {
             p.drawText(piece.at + offset, piece.text);
