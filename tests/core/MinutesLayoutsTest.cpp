@@ -353,8 +353,9 @@ TEST(MinutesLayouts, PicturesPrintWhenPresentAndNothingWhenMissing)
     MinutesPrint joint = plainPrint(&shipped);
     joint.settings.jointOwnership = true;
     bool found = false;
-    const auto built = buildMinutes(MinutesLayout::EdnMalikArka, p, joint);  // kept: the loop reads its pages
-    for (const print::Item &it : built.pages[0].items())
+    // The document is kept: a loop over a member of a temporary reads freed memory.
+    const print::Document jointDoc = buildMinutes(MinutesLayout::EdnMalikArka, p, joint);
+    for (const print::Item &it : jointDoc.pages[0].items())
         if (const auto *img = std::get_if<print::ImageItem>(&it))
             found = found || img->image.cacheKey() == shipped.jointOwnership.cacheKey();
     EXPECT_TRUE(found);

@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "db/Db.h"
 #include "print/Render.h"
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
 #include <QFile>
@@ -180,7 +181,10 @@ RunResult DirectRun::run(const QList<RunRow> &rows, Progress &progress,
 
 // ---- preview runs
 
-PagedOutput::PagedOutput(QPagedPaintDevice &device) : m_device(device) {}
+PagedOutput::PagedOutput(QPagedPaintDevice &device) : m_device(device)
+{
+    print::keepFreedMemoryForOutput();
+}
 
 PagedOutput::~PagedOutput()
 {

@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "print/Render.h"
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@ namespace az::print {
 bool paintSource(const PageSource &source, QPagedPaintDevice &device, int first, int last, QString *error,
                  Progress *progress)
 {
+    keepFreedMemoryForOutput();
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;

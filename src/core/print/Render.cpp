@@ -1,14 +1,25 @@
 #include "print/Render.h"
 
+#include "print/OutputMemory.h"
 #include "print/TextMeasure.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace az::print {
 
@@ -52,6 +63,84 @@ QPen penFor(double widthMm, PenStyle style, const QColor &color, const Scale &s)
     return pen;
 }
 
+// The font of a style as drawn: fontFor() with the preview's scale.
+QFont paintFont(const TextStyle &style, double fontScale)
+{
+    QFont font = fontFor(style);
+    if (std::abs(fontScale - 1) > 1e-9)
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+    return font;
+}
+
+// A line of text shaped once for a font at a device resolution: its glyph runs
+// (positions relative to the pen point on the baseline) and its advance.
+// Drawing a glyph run writes the same glyphs at the same places as drawText()
+// without shaping the text again, which is most of the cost of a form's fixed
+// texts printed on every page.
+struct Shaped {
+    QList<QGlyphRun> runs;
+    double advance = 0; // device units, as QFontMetricsF::horizontalAdvance
+    QRectF ink;         // the glyphs' bounds relative to the pen point
+};
+
+struct ShapeKey {
+    QString text;
+    QString font; // QFont::key(): family, size, weight, style, decorations
+    int dpiX = 0;
+    int dpiY = 0;
+    friend bool operator==(const ShapeKey &, const ShapeKey &) = default;
+};
+
+size_t qHash(const ShapeKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.dpiX, k.dpiY);
+}
+
+Shaped shapeLine(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    Shaped out;
+    const QFontMetricsF fm(font, device);
+    out.advance = fm.horizontalAdvance(text);
+    out.ink = fm.boundingRect(text);
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return out;
+    const double baseline = line.y() + line.ascent();
+    out.runs = line.glyphRuns();
+    for (QGlyphRun &run : out.runs) {
+        QList<QPointF> pos = run.positions();
+        for (QPointF &pt : pos)
+            pt.ry() -= baseline;
+        run.setPositions(pos);
+    }
+    return out;
+}
+
+// Shaped lines of the texts painted lately by the application's main thread
+// (where every report is painted); other threads shape each time, since
+// glyph runs hold fonts of the thread that made them. The cache is never
+// destroyed: its fonts must not be released after the application's font
+// system is gone at exit. Bounded: when full it starts again, and the texts
+// that recur on every page are shaped again once.
+Shaped shaped(const QString &text, const QFont &font, const QString &fontKey, QPaintDevice *device)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return shapeLine(text, font, device);
+    constexpr qsizetype kLimit = 4096;
+    static auto *cache = new QHash<ShapeKey, Shaped>();
+    ShapeKey key{text, fontKey, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
+    auto it = cache->constFind(key);
+    if (it != cache->constEnd())
+        return *it;
+    if (cache->size() >= kLimit)
+        cache->clear();
+    return *cache->insert(key, shapeLine(text, font, device));
+}
+
 void paintText(QPainter &p, const TextItem &t, const Scale &s)
 {
     const QString text = t.text;
@@ -63,30 +152,23 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     const QSizeF layoutMm = quarterTurn ? t.box.size().transposed() : t.box.size();
     const TextBlock block = layoutText(text, t.style, layoutMm.width(), t.wrap);
 
-    // Upright text without a clip (most of a report) is drawn in place,
-    // without saving and restoring the painter's state: on a PDF each
-    // restore writes the whole state again.
-    const bool plain = angle == 0 && !t.clip;
-    const QPointF centre = s.pt(t.box.center());
-    QRectF box(-layoutMm.width() * s.x / 2, -layoutMm.height() * s.y / 2, layoutMm.width() * s.x,
-               layoutMm.height() * s.y);
-    if (plain) {
-        box.translate(centre);
-    } else {
-        p.save();
-        p.translate(centre);
-        if (angle != 0)
-            p.rotate(-angle); // counter-clockwise on paper
-        if (t.clip)
-            p.setClipRect(box, Qt::IntersectClip);
-    }
-    QFont font = fontFor(t.style);
-    if (std::abs(s.fontScale - 1) > 1e-9)
-        font.setPointSizeF(font.pointSizeF() * s.fontScale);
-    p.setFont(font);
-    p.setPen(t.style.color);
-    const QFontMetricsF fm(font, p.device());
+    const QFont font = paintFont(t.style, s.fontScale);
+    // Underlined text keeps Qt's own text drawing, which places the underline.
+    const bool glyphs = !font.underline();
+    const QString fontKey = glyphs ? font.key() : QString();
+    QPaintDevice *device = p.device();
+    auto advance = [&](const QString &s) {
+        return glyphs ? shaped(s, font, fontKey, device).advance : QFontMetricsF(font, device).horizontalAdvance(s);
+    };
 
+    // Where each piece of text goes, in a box centred on the origin.
+    const QRectF box(-layoutMm.width() * s.x / 2, -layoutMm.height() * s.y / 2, layoutMm.width() * s.x,
+                     layoutMm.height() * s.y);
+    struct Piece {
+        QPointF at;
+        QString text;
+    };
+    QList<Piece> pieces;
     const double lineH = block.lineHeightMm * s.y;
     const double total = block.lines.size() * lineH;
     double top = box.top();
@@ -95,13 +177,14 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
     else if (t.valign == VAlign::Bottom)
         top = box.bottom() - total;
     const double ascent = block.ascentMm * s.y;
-
     for (int i = 0; i < block.lines.size(); ++i) {
         const TextLine &line = block.lines[i];
+        if (line.text.isEmpty())
+            continue;
         const double baseline = top + i * lineH + ascent;
         // A left-aligned line needs no width of its own.
         const bool measured = t.align == HAlign::Center || t.align == HAlign::Right;
-        const double w = measured ? fm.horizontalAdvance(line.text) : 0;
+        const double w = measured ? advance(line.text) : 0;
         // A paragraph's last line keeps its natural spacing. A justified item
         // of one line is spread too: layouts that place a text line by line
         // mark the paragraph's last line left-aligned themselves.
@@ -111,13 +194,13 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
             if (words.size() > 1) {
                 double wordsWidth = 0;
                 for (const QString &word : words)
-                    wordsWidth += fm.horizontalAdvance(word);
+                    wordsWidth += advance(word);
                 const double gap = (box.width() - wordsWidth) / (words.size() - 1);
                 if (gap >= 0) {
                     double x = box.left();
                     for (const QString &word : words) {
-                        p.drawText(QPointF(x, baseline), word);
-                        x += fm.horizontalAdvance(word) + gap;
+                        pieces.append({QPointF(x, baseline), word});
+                        x += advance(word) + gap;
                     }
                     continue;
                 }
@@ -128,7 +211,47 @@ void paintText(QPainter &p, const TextItem &t, const Scale &s)
             x = box.center().x() - w / 2;
         else if (t.align == HAlign::Right)
             x = box.right() - w;
-        p.drawText(QPointF(x, baseline), line.text);
+        pieces.append({QPointF(x, baseline), line.text});
+    }
+    if (pieces.isEmpty())
+        return;
+
+    // A clip that no glyph reaches changes nothing; leaving it out spares the
+    // PDF a clip path and a saved and restored state per text.
+    bool clip = t.clip;
+    if (clip && glyphs) {
+        clip = false;
+        for (const Piece &piece : pieces)
+            if (!box.contains(shaped(piece.text, font, fontKey, device).ink.translated(piece.at))) {
+                clip = true;
+                break;
+            }
+    }
+    // Upright text without a clip (most of a report) is drawn in place,
+    // without saving and restoring the painter's state: on a PDF each
+    // restore writes the whole state again.
+    const bool plain = angle == 0 && !clip;
+    const QPointF centre = s.pt(t.box.center());
+    if (!plain) {
+        p.save();
+        p.translate(centre);
+        if (angle != 0)
+            p.rotate(-angle); // counter-clockwise on paper
+        if (clip)
+            p.setClipRect(box, Qt::IntersectClip);
+    }
+    const QPointF offset = plain ? centre : QPointF();
+    if (!glyphs)
+        p.setFont(font);
+    p.setPen(t.style.color);
+    for (const Piece &piece : pieces) {
+        if (glyphs) {
+            const Shaped line = shaped(piece.text, font, fontKey, device);
+            for (const QGlyphRun &run : line.runs)
+                p.drawGlyphRun(piece.at + offset, run);
+        } else {
+            p.drawText(piece.at + offset, piece.text);
+        }
     }
     if (!plain)
         p.restore();
@@ -207,8 +330,22 @@ QImage renderPage(const Page &page, double dpi)
     return img;
 }
 
+void keepFreedMemoryForOutput()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Blocks below 32 MB come from the heap, and up to 64 MB free at its
+        // top stay there: a page's buffers are reused by the next page.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 bool paintDocument(const Document &doc, QPagedPaintDevice &device, int first, int last, QString *error)
 {
+    keepFreedMemoryForOutput();
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -93,6 +94,16 @@ bool isBreakingSpace(QChar c)
 void wrapParagraph(const QString &para, const QFontMetricsF &fm, double maxPx, QList<TextLine> &out)
 {
     auto width = [&](const QString &s) { return fm.horizontalAdvance(s); };
+    // Measuring the whole line again for every word costs the square of its
+    // length. The line's width is kept as the sum of its pieces instead; a
+    // piece that fits by that sum with room to spare for the kerning at
+    // every place where two pieces meet (a tenth of the line height each,
+    // more than any kerning pair) is taken without measuring; only near the
+    // edge is the line measured as a whole, so the breaks are those of
+    // whole-line measurement.
+    const double slackPerJoin = fm.height() * 0.1;
+    double lineWidth = 0;
+    int joins = 0; // pieces added since the line was last measured whole
     QString line;
     qsizetype i = 0;
     const qsizetype n = para.size();
@@ -102,6 +113,8 @@ void wrapParagraph(const QString &para, const QFontMetricsF &fm, double maxPx, Q
             line.chop(1);
         out.append(TextLine{line, pxToMm(width(line)), paragraphEnd});
         line.clear();
+        lineWidth = 0;
+        joins = 0;
     };
     while (i < n) {
         // Next token: blanks followed by a word.
@@ -114,8 +127,19 @@ void wrapParagraph(const QString &para, const QFontMetricsF &fm, double maxPx, Q
         const QString spaces = para.mid(i, wordStart - i);
         QString word = para.mid(wordStart, j - wordStart);
         i = j;
-        if (width(line + spaces + word) <= maxPx) {
-            line += spaces + word;
+        const QString piece = spaces + word;
+        const double pieceWidth = width(piece);
+        if (lineWidth + pieceWidth + slackPerJoin * (joins + 1) <= maxPx) {
+            line += piece;
+            lineWidth += pieceWidth;
+            ++joins;
+            continue;
+        }
+        const double whole = width(line + piece);
+        if (whole <= maxPx) {
+            line += piece;
+            lineWidth = whole;
+            joins = 0;
             continue;
         }
         if (!line.isEmpty())
@@ -131,6 +155,8 @@ void wrapParagraph(const QString &para, const QFontMetricsF &fm, double maxPx, Q
             word = word.mid(k);
         }
         line = word;
+        lineWidth = width(word);
+        joins = 0;
     }
     flush(true);
 }
@@ -169,7 +195,9 @@ QFont fontFor(const TextStyle &style)
     return f;
 }
 
-TextBlock layoutText(const QString &text, const TextStyle &style, double widthMm, bool wrap)
+namespace {
+
+TextBlock computeLayout(const QString &text, const TextStyle &style, double widthMm, bool wrap)
 {
     const QFontMetricsF &fm = metricsFor(style);
     TextBlock block;
@@ -191,8 +219,53 @@ TextBlock layoutText(const QString &text, const TextStyle &style, double widthMm
     return block;
 }
 
+// What decides a layout: the text, the measuring font and, when wrapping, the width.
+struct LayoutKey {
+    QString text;
+    QString family;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool wrap = false;
+    double widthMm = 0;
+    friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+};
+
+size_t qHash(const LayoutKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.family, k.pointSize, k.bold, k.italic, k.underline, k.wrap, k.widthMm);
+}
+
+} // namespace
+
+TextBlock layoutText(const QString &text, const TextStyle &style, double widthMm, bool wrap)
+{
+    // Forms lay out the same captions on every page, and a page is laid out
+    // again each time it is shown or printed; the last few thousand layouts
+    // are kept per thread. Without wrapping the width changes nothing.
+    constexpr qsizetype kLimit = 4096;
+    thread_local QHash<LayoutKey, TextBlock> cache;
+    const bool wraps = wrap && widthMm > 0;
+    LayoutKey key{text, style.family, style.pointSize, style.bold, style.italic, style.underline, wraps,
+                  wraps ? widthMm : 0};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= kLimit)
+        cache.clear();
+    return *cache.insert(key, computeLayout(text, style, widthMm, wrap));
+}
+
 double textWidthMm(const QString &text, const TextStyle &style)
 {
+    // A text of one line is measured by its kept layout (the same width).
+    const bool oneLine = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    });
+    if (oneLine)
+        return layoutText(text, style, 0, false).lines.constFirst().widthMm;
     return pxToMm(metricsFor(style).horizontalAdvance(text));
 }
 
