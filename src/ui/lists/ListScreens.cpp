@@ -10,6 +10,7 @@
 #include "lists/ParcelQuery.h"
 #include "lists/Statistics.h"
 #include "lists/TableExport.h"
+#include "reports/ReportScreens.h"
 #include "rules/UndocumentedLimitCheck.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
@@ -142,6 +143,16 @@ QString ListScreenBase::exportTo(const QString &path, const QString &format)
     return written;
 }
 
+void ListScreenBase::addPrintAction(QWidget *toolbar, const std::function<void()> &print)
+{
+    auto *tools = qobject_cast<QToolBar *>(toolbar);
+    if (!tools)
+        return;
+    QAction *a = tools->addAction(S("Yazdır"));
+    a->setObjectName(S("Yazdir"));
+    connect(a, &QAction::triggered, this, [this, print] { m_main.guarded(print); });
+}
+
 QWidget *ListScreenBase::makeToolbar(QWidget *extra)
 {
     auto *tools = new QToolBar(this);
@@ -192,7 +203,18 @@ ListScreen::ListScreen(data::DataModule &dm, MainWindow &main, const QString &ob
     auto *layout = new QVBoxLayout(this);
     const lists::ListDef *first = lists::findList(views.value(0).key);
     m_set = makeSet(S("Liste"), first ? first->sql : QString());
-    layout->addWidget(makeToolbar());
+    QWidget *tools = makeToolbar();
+    layout->addWidget(tools);
+    if (views.value(0).key == QLatin1String("belgesiz")) {
+        // "Yazdır": the current person's undocumented parcels ("REPBELGESIZ").
+        addPrintAction(tools, [this] {
+            if (m_set->isEmpty())
+                return;
+            reports::ListReportOptions o;
+            o.personId = m_set->integer(S("KISI_ID"));
+            openListReport(m_main, m_dm, S("REPBELGESIZ"), o);
+        });
+    }
     if (views.size() > 1) {
         auto *choices = new QHBoxLayout;
         auto *group = new QButtonGroup(this);
@@ -256,7 +278,16 @@ OwnerListScreen::OwnerListScreen(data::DataModule &dm, MainWindow &main) : ListS
     auto *all = new QCheckBox(S("Tüm Malikler"), this);
     all->setObjectName(S("TumMalikler"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(makeToolbar(all));
+    QWidget *tools = makeToolbar(all);
+    layout->addWidget(tools);
+    // "Yazdır": the current person's parcels ("REPMALIK").
+    addPrintAction(tools, [this] {
+        if (m_people->isEmpty())
+            return;
+        reports::ListReportOptions o;
+        o.personId = m_people->integer(S("KISI_ID"));
+        openListReport(m_main, m_dm, S("REPMALIK"), o);
+    });
     auto *split = new QSplitter(this);
     auto *left = new QWidget(split);
     auto *l = new QVBoxLayout(left);
@@ -351,7 +382,18 @@ TreasuryListScreen::TreasuryListScreen(data::DataModule &dm, MainWindow &main) :
         ch->addWidget(rb);
     }
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(makeToolbar(choices));
+    QWidget *tools = makeToolbar(choices);
+    layout->addWidget(tools);
+    // "Yazdır": the current person's parcels as chosen ("RPMALIYE", with its title).
+    addPrintAction(tools, [this] {
+        if (m_people->isEmpty())
+            return;
+        reports::ListReportOptions o;
+        o.personId = m_people->integer(S("KISI_ID"));
+        o.ownerFilter = static_cast<reports::OwnerFilter>(std::max(0, m_filter->checkedId()));
+        o.title = reports::treasuryTitle(m_people->text(S("AD")), m_people->text(S("SOYAD")), o.ownerFilter);
+        openListReport(m_main, m_dm, S("RPMALIYE"), o);
+    });
     auto *split = new QSplitter(this);
     auto *left = new QWidget(split);
     auto *l = new QVBoxLayout(left);
