@@ -11,6 +11,8 @@
 #include "support/TemplateProject.h"
 
 #include <QTemporaryDir>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace az;
@@ -29,11 +31,11 @@ struct ReportsPdf : ::testing::Test {
     {
         db.open(aztest::makeTemplateProject(dir.path()));
         db.executeScript(S(R"sql(
-            INSERT INTO YERLESIM (IL, ILCE, BELDE, MAH_KOY, MAH) VALUES ('Konya', 'Ereğli', 'Zengen', 'Acıdere', 'Merkez');
-            INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, DOGUM_TRH) VALUES (1, 'Ali', 'Yılmaz', 'Veli', '1950'),
-                (2, 'Ayşe', 'Çelik', 'Can', '1960'), (3, 'Tekin', 'Usta', 'Nuri', '1970');
-            INSERT INTO KAD_SBT (KAD_MUD, KAD_MUDURU, KAD_UYESI) VALUES ('Ereğli', 2, 1);
-            INSERT INTO KAD_TEK (KISI_ID) VALUES (3);
+            UPDATE YERLESIM SET IL = 'Konya', ILCE = 'Ereğli', BELDE = 'Zengen', MAH_KOY = 'Acıdere', MAH = 'Merkez';
+            INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, DOGUM_TRH) VALUES (501, 'Ali', 'Yılmaz', 'Veli', '1950'),
+                (502, 'Ayşe', 'Çelik', 'Can', '1960'), (503, 'Tekin', 'Usta', 'Nuri', '1970');
+            UPDATE KAD_SBT SET KAD_MUD = 'Ereğli', KAD_MUDURU = 502, KAD_UYESI = 501;
+            INSERT INTO KAD_TEK (KISI_ID) VALUES (503);
         )sql"));
         db::Transaction t(db);
         // Block 101 with 45 parcels, 102 with 3; every parcel owned by Ali, sent to the commission.
@@ -44,11 +46,28 @@ struct ReportsPdf : ::testing::Test {
                 db.execute(S("INSERT INTO PARSEL (ID, ADA, PARSEL, PAFTA, YUZOLCUM, NITELIK, Ha, m, dm, SAYFA, "
                              "KOMISYON_AKTAR) VALUES (?, ?, ?, 'G23', ?, 1, '0', ?, '50', ?, 1)"),
                            {id, ada, p, 100.5 + p, QString::number(100 + p), id});
-                db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (?, 1, 1, 1)"), {id});
+                db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (?, 501, 1, 1)"), {id});
             }
         }
         db.execute(S("INSERT INTO DAVA (PARSEL_ID, DOSYA_NO, KAD_ONCESI) VALUES (3, '2020/1', 'Asliye'), (3, '2020/2', 'Sulh')"));
         t.commit();
+    }
+
+    // Of the words with that text on a page, the one nearest to (left, top) mm.
+    static PdfWord nearest(const QList<PdfWord> &words, int page, const QString &text, double left, double top)
+    {
+        PdfWord best;
+        double bestDistance = 1e9;
+        for (const PdfWord &w : words) {
+            if (w.page != page || w.text != text)
+                continue;
+            const double d = std::hypot(w.box.left() - left, w.box.top() - top);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = w;
+            }
+        }
+        return best;
     }
 
     QList<PdfPage> pdf(const print::PageSource &source, const QString &name)
@@ -70,7 +89,7 @@ TEST_F(ReportsPdf, ListLayoutsPaperTitlesPagesAndMargins)
         const char *lastPageNumber; // on the last page ("" : not checked)
     };
     const Case cases[] = {
-        {"RPKARTEKS1", true, 15, 10, 10, 10, {S("KARTEKS"), S("(MAL SAHİPLERİ ÇIKTISI)"), S("K.Sayfa No"), S("Ereğli Kadastro Müdürlüğü")}, ""},
+        {"RPKARTEKS1", true, 15, 10, 10, 10, {S("KARTEKS"), S("(MAL SAHİPLERİ ÇIKTISI)"), S("Doğum Tarihi"), S("Ereğli Kadastro Müdürlüğü")}, ""},
         {"RPKomisyon1", false, 20, 10, 15, 15, {S("KIYMETLERİ BELİRLİ OLMAYAN TAŞINMAZ MALLAR"), S("SIRA NO"), S("ADA NO : 101")}, "Sayfa No: 1 / 1"},
         {"RPBORDRO", false, 20, 10, 10, 10, {S("TUTANAKLARIN TESLİM"), S("BORDROSU"), S("Sayfa No: 1 / 2"), S("MALİKİN ADI SOYADI")}, "Sayfa No: 2 / 2"},
         {"RPDAVALI", true, 6.3, 6.3, 6.3, 6.3, {S("DAVALI PARSELLER LİSTESİ"), S("Kadastro Öncesi"), S("Toplam Davalı Parsel Sayısı:1 Toplam Yüzölçümü:103,5")}, ""},
@@ -134,7 +153,7 @@ TEST_F(ReportsPdf, FolderCaptionsAtTheirPositions)
                          {"Ada", 0, 21},      {"Pafta", 44.4, 21}, {"101", 16, 21}, {"Ambar", 0, 270}};
     for (int page : {1, 3}) {
         for (const Want &w : want) {
-            const PdfWord found = findWord(words, page, S(w.text));
+            const PdfWord found = nearest(words, page, S(w.text), L + w.left, T + w.top);
             ASSERT_EQ(found.page, page) << w.text;
             EXPECT_NEAR(found.box.left(), L + w.left, 0.5) << w.text;
             EXPECT_NEAR(found.box.top(), T + w.top, 0.5) << w.text;
@@ -143,17 +162,26 @@ TEST_F(ReportsPdf, FolderCaptionsAtTheirPositions)
     // The page number ends at the right edge of its box (154 + 33) and restarts with block 102.
     const PdfWord three = findWord(words, 3, S("3"));
     EXPECT_EQ(three.page, 3);
-    const PdfWord last = findWord(words, 4, S("102"));
+    const PdfWord last = nearest(words, 4, S("102"), L + 16, T + 21);
     EXPECT_NEAR(last.box.left(), L + 16, 0.5);
+    EXPECT_NEAR(last.box.top(), T + 21, 0.5);
     const QList<PdfPage> pages = readBack(path);
     EXPECT_TRUE(pages[3].hasPhrase(S("Sayfa No: 1")));
     EXPECT_TRUE(pages[2].hasPhrase(S("Sayfa No: 3")));
+    // The form's stock line stands at 270, 2 mm lower than the printable area
+    // (272 high) reaches: it runs into the bottom margin but stays on the paper.
+    // Everything else keeps inside the margins.
     for (const PdfPage &pg : pages) {
         QStringList outside;
-        for (const QString &f : wordFaults(pg, insideMarginsMm(pg, 11, 10, 12, 15)))
+        for (const QString &f : wordFaults(pg, insideMarginsMm(pg, 11, 10, 12, 15 - 2.5)))
             if (f.startsWith(S("outside")))
                 outside << f;
         EXPECT_TRUE(outside.isEmpty()) << outside.join(S(", ")).toStdString();
+        for (const Word &w : pg.words)
+            if (w.box.bottom() / kPt > 297 - 15)
+                EXPECT_TRUE(w.text == S("Ambar") || w.text == S("Stok") || w.text == S("No") || w.text == S(":")
+                            || w.text == S("20"))
+                    << w.text.toStdString();
     }
     // Parcel 3 has two lawsuits: one row, without kind and area.
     EXPECT_FALSE(pages[0].hasPhrase(S("3 103")));
@@ -162,7 +190,7 @@ TEST_F(ReportsPdf, FolderCaptionsAtTheirPositions)
 TEST_F(ReportsPdf, UnappliedDeedListsBothOrientations)
 {
     db.execute(S("INSERT INTO TAPU_GELEN (ADA, PARSEL, KISI_ID, SIRA, ZABIT_CILT, KAYITMIKTARI, UYGULANDI, NEDENI) VALUES "
-                 "(101, 1, 2, '77', '3', '1500', 0, 'Sınırları tutmuyor'), (101, 2, 1, '78', '3', '900', 1, NULL)"));
+                 "(101, 1, 502, '77', '3', '1500', 0, 'Sınırları tutmuyor'), (101, 2, 501, '78', '3', '900', 1, NULL)"));
     for (bool portrait : {false, true}) {
         SCOPED_TRACE(portrait);
         const QList<PdfPage> pages = pdf(print::DocumentSource(buildUnappliedDeeds(db, portrait)), S("uyg.pdf"));

@@ -29,11 +29,11 @@ struct ReportsFixture : ::testing::Test {
     {
         db.open(aztest::makeTemplateProject(dir.path()));
         db.executeScript(S(R"sql(
-            INSERT INTO YERLESIM (IL, ILCE, BELDE, MAH_KOY, MAH) VALUES ('Konya', 'Ereğli', 'Zengen', 'Acıdere', 'Merkez');
-            INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD) VALUES (1, 'Üye', 'Bir', 'X'), (2, 'Müdür', 'İki', 'Y'),
-                (3, 'Tek', 'Nisyen', 'Z'), (4, 'Kon', 'Trol', 'W');
-            INSERT INTO KAD_SBT (KAD_MUD, KAD_MUDURU, KAD_UYESI, TASARRUF_KONT_MEM) VALUES ('Ereğli', 2, 1, 4);
-            INSERT INTO KAD_TEK (KISI_ID) VALUES (3);
+            UPDATE YERLESIM SET IL = 'Konya', ILCE = 'Ereğli', BELDE = 'Zengen', MAH_KOY = 'Acıdere', MAH = 'Merkez';
+            INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD) VALUES (501, 'Üye', 'Bir', 'X'), (502, 'Müdür', 'İki', 'Y'),
+                (503, 'Tek', 'Nisyen', 'Z'), (504, 'Kon', 'Trol', 'W');
+            UPDATE KAD_SBT SET KAD_MUD = 'Ereğli', KAD_MUDURU = 502, KAD_UYESI = 501, TASARRUF_KONT_MEM = 504;
+            INSERT INTO KAD_TEK (KISI_ID) VALUES (503);
         )sql"));
     }
 
@@ -176,7 +176,7 @@ TEST_F(ReportsFixture, FolderRowsAndPagesPerBlock)
 TEST_F(ReportsFixture, UnappliedDeedsLeaveOutAppliedRecords)
 {
     db.execute(S("INSERT INTO TAPU_GELEN (ADA, PARSEL, KISI_ID, SIRA, UYGULANDI, NEDENI) VALUES "
-                 "(5, 1, 3, '12', 0, 'Sınır tutmuyor'), (5, 2, 3, '13', 1, NULL), (4, 1, NULL, '14', 0, NULL)"));
+                 "(5, 1, 503, '12', 0, 'Sınır tutmuyor'), (5, 2, 503, '13', 1, NULL), (4, 1, NULL, '14', 0, NULL)"));
     const QList<UnappliedDeed> d = unappliedDeeds(db);
     ASSERT_EQ(d.size(), 2);
     EXPECT_EQ(d[0].sira, S("14")); // block 4 first; a record without person keeps its row
@@ -208,8 +208,8 @@ TEST_F(ReportsFixture, SignatureBandInBothModes)
     db.execute(S("INSERT INTO KOD_PAY (ID, ADI, DEGER) VALUES (900, '1/1x', 1)"));
     for (int i = 1; i <= 60; ++i) {
         parcel(i, 101, i);
-        db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (?, 1, 1, 1)"), {i});
-        db.execute(S("INSERT INTO HIBE (PARSEL_ID, EDEN_KISI_ID, ALAN_KISI_ID, TARIH) VALUES (?, 2, 1, '2018-01-02')"), {i});
+        db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (?, 501, 1, 1)"), {i});
+        db.execute(S("INSERT INTO HIBE (PARSEL_ID, EDEN_KISI_ID, ALAN_KISI_ID, TARIH) VALUES (?, 502, 501, '2018-01-02')"), {i});
         lawsuit(i, "Asliye", nullptr);
     }
     const QString sign = S("Tarafımızdan hazırlanmıştır......./......./20......");
@@ -218,7 +218,7 @@ TEST_F(ReportsFixture, SignatureBandInBothModes)
     const auto a = buildListReport(db, S("RPHIBE"), every);
     ASSERT_GT(a->pageCount(), 1);
     EXPECT_EQ(pagesWith(a->document(), sign), a->pageCount());
-    EXPECT_EQ(pagesWith(a->document(), S("Tek")), a->pageCount());
+    EXPECT_EQ(pagesWith(a->document(), S("Tek Nisyen")), a->pageCount());
     const auto b = buildListReport(db, S("RPHIBE"), {});
     EXPECT_EQ(pagesWith(b->document(), sign), 1);
     EXPECT_TRUE(pageTexts(b->document().pages.last()).contains(sign));
@@ -258,7 +258,7 @@ TEST_F(ReportsFixture, UnknownKeyGivesNoLayoutAndEveryKeyBuilds)
     EXPECT_EQ(buildListReport(db, S("RPTAPU")), nullptr); // hosted: laid out by the deed reports
     parcel(1, 101, 1);
     ListReportOptions o;
-    o.personId = 1;
+    o.personId = 501;
     for (const QString &key : listReportKeys()) {
         const auto r = buildListReport(db, key, o);
         ASSERT_NE(r, nullptr) << key.toStdString();
@@ -273,9 +273,9 @@ TEST_F(ReportsFixture, PersonListTitlesAndTotals)
     parcel(1, 101, 1, 1000);
     parcel(2, 101, 2, 0.5);
     db.execute(S("UPDATE PARSEL SET BELGESIZ_TOPLAM = 12.5 WHERE ID = 1"));
-    db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (1, 3, 901, 1), (2, 3, 901, 1)"));
+    db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (1, 503, 901, 1), (2, 503, 901, 1)"));
     ListReportOptions o;
-    o.personId = 3;
+    o.personId = 503;
     const auto m = buildListReport(db, S("REPMALIK"), o);
     const QStringList texts = pageTexts(m->document().pages[0]);
     EXPECT_TRUE(texts.contains(S("Tek Nisyen ADINA KAYITLI PARSEL LİSTESİ")));
@@ -296,7 +296,7 @@ TEST_F(ReportsFixture, KartexPageBreaksPerPerson)
 {
     parcel(1, 101, 1);
     parcel(2, 101, 2);
-    db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (1, 3, 1, 1), (2, 4, 1, 1)"));
+    db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (1, 503, 1, 1), (2, 504, 1, 1)"));
     EXPECT_EQ(buildListReport(db, S("RPKARTEKS"))->pageCount(), 2);
     EXPECT_EQ(buildListReport(db, S("RPKARTEKS1"))->pageCount(), 1);
 }

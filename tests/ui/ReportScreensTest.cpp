@@ -31,16 +31,16 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 const char *kSeed = R"sql(
-    INSERT INTO YERLESIM (IL, ILCE, BELDE, MAH_KOY) VALUES ('Konya', 'Ereğli', 'Zengen', 'Acıdere');
-    INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD) VALUES (1, 'Ali', 'Yılmaz', 'Veli'), (2, 'Ayşe', 'Çelik', 'Can'),
-        (3, 'Tekin', 'Usta', 'Nuri');
-    INSERT INTO KAD_SBT (KAD_MUD, KAD_MUDURU, KAD_UYESI) VALUES ('Ereğli', 2, 1);
-    INSERT INTO KAD_TEK (KISI_ID) VALUES (3);
+    UPDATE YERLESIM SET IL = 'Konya', ILCE = 'Ereğli', BELDE = 'Zengen', MAH_KOY = 'Acıdere';
+    INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD) VALUES (501, 'Ali', 'Yılmaz', 'Veli'), (502, 'Ayşe', 'Çelik', 'Can'),
+        (503, 'Tekin', 'Usta', 'Nuri');
+    UPDATE KAD_SBT SET KAD_MUD = 'Ereğli', KAD_MUDURU = 502, KAD_UYESI = 501;
+    INSERT INTO KAD_TEK (KISI_ID) VALUES (503);
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)
     INSERT INTO PARSEL (ID, ADA, PARSEL, PAFTA, YUZOLCUM, NITELIK, Ha, m, dm)
         SELECT i, CASE WHEN i <= 40 THEN 101 ELSE 105 END, i, 'G23', 100 + i, 1, '0', CAST(100 + i AS TEXT), '00' FROM n;
-    INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) SELECT ID, 1, 1, 1 FROM PARSEL;
-    INSERT INTO HIBE (PARSEL_ID, EDEN_KISI_ID, ALAN_KISI_ID, TARIH) SELECT ID, 2, 1, '2018-01-02' FROM PARSEL;
+    INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) SELECT ID, 501, 1, 1 FROM PARSEL;
+    INSERT INTO HIBE (PARSEL_ID, EDEN_KISI_ID, ALAN_KISI_ID, TARIH) SELECT ID, 502, 501, '2018-01-02' FROM PARSEL;
     INSERT INTO DAVA (PARSEL_ID, DOSYA_NO, KAD_ONCESI) VALUES (7, '2020/1', 'Asliye');
 )sql";
 
