@@ -13,11 +13,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -148,8 +149,9 @@ TEST_F(ReportScreens, FolderShowsTickedBlocksOneAfterTheOther)
     ASSERT_NE(screen, nullptr);
     QList<print::Document> shown;
     screen->showModal = [&](const print::Document &d) { shown << d; };
-    ASSERT_EQ(screen->blocks()->count(), 2);
-    auto *button = [&](const char *text) {
+    ASSERT_EQ(screen->blocks().size(), 2);
+    EXPECT_EQ(screen->blocks()[1]->text(), S("105"));
+    auto button = [&](const char *text) {
         for (QPushButton *b : screen->findChildren<QPushButton *>())
             if (b->text() == S(text))
                 return b;
@@ -157,8 +159,8 @@ TEST_F(ReportScreens, FolderShowsTickedBlocksOneAfterTheOther)
     };
     button("Seçilenleri Göster")->click();
     EXPECT_TRUE(shown.isEmpty()); // nothing ticked, nothing shown
-    screen->blocks()->item(0)->setCheckState(Qt::Checked);
-    screen->blocks()->item(1)->setCheckState(Qt::Checked);
+    screen->blocks()[0]->setCheckState(Qt::Checked);
+    screen->blocks()[1]->setCheckState(Qt::Checked);
     aztest::savePng(screen->window(), S("fen-klasoru"));
     button("Seçilenleri Göster")->click();
     ASSERT_EQ(shown.size(), 2);

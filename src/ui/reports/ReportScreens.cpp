@@ -16,7 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,7 +89,6 @@ PreviewWindow *openListReport(MainWindow &w, data::DataModule &dm, const QString
     auto *preview = new PreviewWindow;
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setObjectName(S("TFrmListeRep"));
-    preview->setWindowTitle(S("Raporlar"));
     dm.state().reportKey = key;
     std::unique_ptr<print::DocumentSource> report;
     if (key == S("RPUYGTAPU"))
@@ -97,6 +97,7 @@ PreviewWindow *openListReport(MainWindow &w, data::DataModule &dm, const QString
         report = reports::buildListReport(dm.db(), key, o);
     if (report)
         preview->setSource(std::shared_ptr<const print::PageSource>(std::move(report)));
+    preview->setWindowTitle(S("Raporlar"));
     closeWithProject(preview, dm);
     maximise(w.addChild(preview));
     preview->zoomWholePage();
@@ -141,18 +142,23 @@ FolderScreen::FolderScreen(MainWindow &w, data::DataModule &dm) : m_main(w), m_d
     auto *lay = new QVBoxLayout(this);
     auto *box = new QGroupBox(S("Çıktı Almak İstediğiniz Adaları İşaretleyiniz"), this);
     auto *boxLay = new QVBoxLayout(box);
-    m_list = new QListWidget(box);
+    // Three columns of blocks: down the first column, then the second and the third.
+    const QList<qint64> blocks = reports::projectBlocks(dm.db());
+    const int rows = int((blocks.size() + 2) / 3);
+    m_list = new QTableWidget(rows, 3, box);
     m_list->setObjectName(S("Adalist"));
-    // Three columns: the items flow down, then into the next column.
-    m_list->setFlow(QListView::TopToBottom);
-    m_list->setWrapping(true);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(true);
-    for (qint64 b : reports::projectBlocks(dm.db())) {
-        auto *item = new QListWidgetItem(QString::number(b), m_list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    m_list->horizontalHeader()->hide();
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(false);
+    for (int i = 0; i < blocks.size(); ++i) {
+        auto *item = new QTableWidgetItem(QString::number(blocks[i]));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, b);
+        item->setData(Qt::UserRole, blocks[i]);
+        m_list->setItem(i % rows, i / rows, item);
+        m_items << item;
     }
     boxLay->addWidget(m_list);
     lay->addWidget(box);
@@ -169,18 +175,6 @@ FolderScreen::FolderScreen(MainWindow &w, data::DataModule &dm) : m_main(w), m_d
     closeWithProject(this, dm);
 }
 
-void FolderScreen::resizeGrid()
-{
-    // A third of the list's width for each column of blocks.
-    m_list->setGridSize(QSize(std::max(40, (m_list->viewport()->width() - 4) / 3), m_list->sizeHintForRow(0) + 2));
-}
-
-void FolderScreen::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    resizeGrid();
-}
-
 void FolderScreen::showAll()
 {
     showModal(reports::buildFolder(m_dm.db(), reports::FolderLayout::AllBlocks));
@@ -188,8 +182,7 @@ void FolderScreen::showAll()
 
 void FolderScreen::showTicked()
 {
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem *item = m_list->item(i);
+    for (QTableWidgetItem *item : m_items) {
         if (item->checkState() == Qt::Checked)
             showModal(reports::buildFolder(m_dm.db(), reports::FolderLayout::PerBlock,
                                            item->data(Qt::UserRole).toLongLong()));
@@ -408,7 +401,8 @@ void registerReportScreens(MainWindow &w)
     auto folder = [&w] {
         w.guarded([&w] {
             if (data::DataModule *dm = openModule(w))
-                w.addChild(new FolderScreen(w, *dm));
+                if (QMdiSubWindow *sub = w.addChild(new FolderScreen(w, *dm)))
+                    sub->resize(460, 380);
         });
     };
     w.setHandler(S("RPFEN"), folder);

@@ -18,7 +18,8 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
+class QTableWidget;
+class QTableWidgetItem;
 class QRadioButton;
 class QSpinBox;
 class QComboBox;
@@ -76,20 +77,19 @@ class FolderScreen : public QWidget {
     Q_OBJECT
 public:
     FolderScreen(MainWindow &w, data::DataModule &dm);
-    QListWidget *blocks() const { return m_list; }
+    QTableWidget *blockTable() const { return m_list; }
+    // The block items in list order (down the first column, then the next).
+    const QList<QTableWidgetItem *> &blocks() const { return m_items; }
     // Shows a folder modally; tests replace it to see what would be shown.
     std::function<void(const print::Document &)> showModal;
     void showAll();
     void showTicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void resizeGrid();
     MainWindow &m_main;
     data::DataModule &m_dm;
-    QListWidget *m_list;
+    QTableWidget *m_list;
+    QList<QTableWidgetItem *> m_items;
 };
 
 // "Rapor Kenar Ayarları ": five tabs, each with its own "Kaydet".
