@@ -339,13 +339,12 @@ Band signatureBand(Signature s, const ReportHeader &h)
 }
 
 // Lines (and a closing text) of the summary, optionally followed by a band.
-Band summaryBand(const QStringList &lines, const QString &closing, const Band &after)
+Band summaryBand(const QStringList &lines, const QString &closing, const Band &after, double width)
 {
     double textH = lines.size() * kLine + (lines.isEmpty() ? 0 : 3);
     Band b;
-    b.measure = [lines, closing, after, textH](int) {
-        (void)lines;
-        return textH + (closing.isEmpty() ? 0 : print::textHeightMm(closing, kSign, 250, true) + 3)
+    b.measure = [closing, after, textH, width](int) {
+        return textH + (closing.isEmpty() ? 0 : print::textHeightMm(closing, kSign, width, true) + 3)
                + (after.present() ? after.heightFor(-1) : 0);
     };
     b.height = 1;
@@ -559,7 +558,7 @@ std::unique_ptr<print::DocumentSource> build(const QString &key, const ListLayou
         summaryAfter = sign;
     const bool summaryHidden = lay.signature == Signature::Technicians && o.signatureEveryPage;
     if (!summaryHidden && (!lay.summary.isEmpty() || !lay.closingText.isEmpty() || summaryAfter.present()))
-        r.summary = summaryBand(lay.summary, lay.closingText, summaryAfter);
+        r.summary = summaryBand(lay.summary, lay.closingText, summaryAfter, width);
 
     if (lay.groupKey || groupHeader.present()) {
         print::GroupLevel g;
