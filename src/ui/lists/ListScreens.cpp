@@ -11,6 +11,7 @@
 #include "lists/Statistics.h"
 #include "lists/TableExport.h"
 #include "lists/UndocumentedTreeModel.h"
+#include "reports/ReportScreens.h"
 #include "rules/UndocumentedLimitCheck.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
@@ -144,6 +145,16 @@ QString ListScreenBase::exportTo(const QString &path, const QString &format)
     if (written.isEmpty())
         m_main.prompter().warn(error);
     return written;
+}
+
+void ListScreenBase::addPrintAction(QWidget *toolbar, const std::function<void()> &print)
+{
+    auto *tools = qobject_cast<QToolBar *>(toolbar);
+    if (!tools)
+        return;
+    QAction *a = tools->addAction(S("Yazdır"));
+    a->setObjectName(S("Yazdir"));
+    connect(a, &QAction::triggered, this, [this, print] { m_main.guarded(print); });
 }
 
 QWidget *ListScreenBase::makeToolbar(QWidget *extra)
@@ -291,7 +302,16 @@ OwnerListScreen::OwnerListScreen(data::DataModule &dm, MainWindow &main) : ListS
     auto *all = new QCheckBox(S("Tüm Malikler"), this);
     all->setObjectName(S("TumMalikler"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(makeToolbar(all));
+    QWidget *tools = makeToolbar(all);
+    layout->addWidget(tools);
+    // "Yazdır": the current person's parcels ("REPMALIK").
+    addPrintAction(tools, [this] {
+        if (m_people->isEmpty())
+            return;
+        reports::ListReportOptions o;
+        o.personId = m_people->integer(S("KISI_ID"));
+        openListReport(m_main, m_dm, S("REPMALIK"), o);
+    });
     auto *split = new QSplitter(this);
     auto *left = new QWidget(split);
     auto *l = new QVBoxLayout(left);
@@ -377,6 +397,21 @@ UndocumentedListScreen::UndocumentedListScreen(data::DataModule &dm, MainWindow 
                                         lists::undocumentedRowColumns(), this);
 
     auto *layout = new QVBoxLayout(this);
+    // "Yazdır": the current person's undocumented parcels ("REPBELGESIZ").
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(S("Araclar"));
+    QAction *print = tools->addAction(S("Yazdır"));
+    print->setObjectName(S("Yazdir"));
+    connect(print, &QAction::triggered, this, [this] {
+        m_main.guarded([&] {
+            if (m_people->isEmpty())
+                return;
+            reports::ListReportOptions o;
+            o.personId = m_people->integer(S("KISI_ID"));
+            openListReport(m_main, m_dm, S("REPBELGESIZ"), o);
+        });
+    });
+    layout->addWidget(tools);
     auto *finders = new QHBoxLayout;
     finders->addWidget(personFinder(this, m_people));
     finders->addStretch();
@@ -498,7 +533,18 @@ TreasuryListScreen::TreasuryListScreen(data::DataModule &dm, MainWindow &main) :
         ch->addWidget(rb);
     }
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(makeToolbar(choices));
+    QWidget *tools = makeToolbar(choices);
+    layout->addWidget(tools);
+    // "Yazdır": the current person's parcels as chosen ("RPMALIYE", with its title).
+    addPrintAction(tools, [this] {
+        if (m_people->isEmpty())
+            return;
+        reports::ListReportOptions o;
+        o.personId = m_people->integer(S("KISI_ID"));
+        o.ownerFilter = static_cast<reports::OwnerFilter>(std::max(0, m_filter->checkedId()));
+        o.title = reports::treasuryTitle(m_people->text(S("AD")), m_people->text(S("SOYAD")), o.ownerFilter);
+        openListReport(m_main, m_dm, S("RPMALIYE"), o);
+    });
     auto *split = new QSplitter(this);
     auto *left = new QWidget(split);
     auto *l = new QVBoxLayout(left);

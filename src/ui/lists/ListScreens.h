@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,8 @@ public:
 
 protected:
     QWidget *makeToolbar(QWidget *extra = nullptr);
+    // Adds "Yazdır" to a tool bar made by makeToolbar.
+    void addPrintAction(QWidget *toolbar, const std::function<void()> &print);
     data::RecordSet *makeSet(const QString &name, const QString &sql);
     data::DataModule &m_dm;
     MainWindow &m_main;

@@ -21,6 +21,7 @@
 #include "register/RegisterScreen.h"
 #include "minutes/TutanakRep.h"
 #include "posting/PostingScreens.h"
+#include "reports/ReportScreens.h"
 #include "shell/MainWindow.h"
 #include "shell/StartPage.h"
 #include "shell/Theme.h"
@@ -64,6 +65,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerMergeScreen,
         registerBulkScreens,
         registerListScreens,
+        registerReportScreens,
         registerStartPage,
         registerImportScreens,
         registerRegisterImports,
