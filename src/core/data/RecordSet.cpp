@@ -598,6 +598,8 @@ void RecordSet::fetchQueryPage(int index) const
     if (m_cache.size() > kCacheLimit)
         m_cache.clear();
     ensureCopy();
+    if (!isPagedQuery())
+        return;  // the copy found a result small enough to be held whole
     const int from = std::max(int(m_rows.size()), index - kPageBefore);
     const int to = std::min(count(), index + kPageAfter);
     db::Statement &st =
@@ -659,6 +661,10 @@ const RecordSet::Row *RecordSet::rowAt(int index) const
         auto it = m_cache.constFind(index);
         if (it == m_cache.constEnd()) {
             fetchQueryPage(index);
+            if (index >= count())
+                return nullptr;
+            if (index < m_rows.size())
+                return &m_rows[index];
             it = m_cache.constFind(index);
             if (it == m_cache.constEnd())
                 return nullptr;
@@ -857,6 +863,8 @@ int RecordSet::indexOf(const QStringList &fields, const QVariantList &values, bo
     }
     // Past the first rows: the database searches the copy of the result.
     ensureCopy();
+    if (!isPagedQuery())  // the copy found a result small enough to be held whole
+        return indexOf(fields, values, caseInsensitive, partial);
     QStringList conds;
     QVariantList params;
     for (int k = 0; k < idx.size(); ++k) {
@@ -1107,6 +1115,8 @@ QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) 
         }
         // Its copy gets an index on the key and is asked for this one key.
         src->ensureCopy();
+        if (!src->isPagedQuery())  // the copy found a result small enough to be held whole
+            return lookupValue(l, keyValue);
         if (!src->m_copyIndexes.contains(ki)) {
             m_db.execute(QStringLiteral("CREATE INDEX temp.%1_%2 ON %1 (%2)").arg(src->m_copy, src->copyColumn(ki)));
             src->m_copyIndexes.insert(ki);
