@@ -9,6 +9,7 @@
 #include "data/RecordSet.h"
 #include "demo/DemoVillage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
