@@ -368,6 +368,8 @@ TEST_F(Village, ALargeQuerySetShowsItsFirstRowsCountsAndSumsWithoutACopy)
         // Rows past the first ones: now the copy is made, and agrees.
         EXPECT_EQ(setRows(s), expected);
         EXPECT_EQ(tempTables(db), 1);
+        s.close();  // and it goes with the set
+        EXPECT_EQ(tempTables(db), 0);
     }
 }
 
@@ -418,6 +420,7 @@ TEST_F(Village, TheFirstRowsReadBeforeTheCopyAreTheCopysFirstRows)
                                  : all[r - 1][ada].toLongLong() <= all[r][ada].toLongLong())
                     << r;
         }
+        s.close();
     }
 }
 
@@ -515,5 +518,6 @@ TEST_F(Village, APlaceInALargeSortedQueryIsFoundAsInTheWholeRead)
             EXPECT_EQ(text::compare(s.valueAt(upper, name).toString(), wanted), 0);
         }
         EXPECT_EQ(tempTables(db), c.unique ? 0 : 1) << "the copy is made only where rows sort alike";
+        s.close();
     }
 }
