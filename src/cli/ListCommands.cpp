@@ -113,7 +113,8 @@ int runQuery(Context &ctx, const QStringList &args)
     bool missing = false;
     const QPair<const char *, QString *> options[] = {
         {"--ada", &c.ada},         {"--parsel", &c.parsel}, {"--pafta", &c.pafta},   {"--mevki", &c.mevki},
-        {"--nitelik", &c.nitelik}, {"--edinim", &c.edinim}, {"--tespit", &c.tespit}, {"--malik", &c.malik}};
+        {"--nitelik", &c.nitelik}, {"--edinim", &c.edinim}, {"--tespit", &c.tespit}, {"--malik", &c.malik},
+        {"--il", &c.il},           {"--ilce", &c.ilce}};
     for (const auto &o : options) {
         bool m = false;
         takeOption(rest, S(o.first), o.second, &m);
@@ -121,7 +122,7 @@ int runQuery(Context &ctx, const QStringList &args)
     }
     const bool emptyShares = takeFlag(rest, S("--hissesi-bos"));
     if (missing || rest.isEmpty() || rest.size() > 2 || rest[0].startsWith(QLatin1String("--"))) {
-        ctx.err << "Kullanım: arazinota-cli sorgu <proje> [--ada N] [--parsel N] [--pafta ..] [--mevki ..] "
+        ctx.err << "Kullanım: arazinota-cli sorgu <proje> [--il ..] [--ilce ..] [--ada N] [--parsel N] [--pafta ..] [--mevki ..] "
                    "[--nitelik ..] [--edinim ..] [--tespit ..] [--malik \"Ad Soyad BabaAdı DoğumTarihi\"] "
                    "[--hissesi-bos] [<çıktı.slk|.html|.xlsx>]\n";
         return kUsage;
@@ -204,7 +205,7 @@ const CommandRegistration kList{{S("liste"), S("liste <proje> <ad> [<çıktı.sl
                                  S("listelerden birini yazar (malik, hisseli, hazine, belgesiz, davali, hibe, satis, "
                                    "veraset, komisyon, ada, cift-parsel, tutanak-eksik ...)"),
                                  runList}};
-const CommandRegistration kQuery{{S("sorgu"), S("sorgu <proje> [--ada N] [--parsel N] [--pafta ..] [--mevki ..] "
+const CommandRegistration kQuery{{S("sorgu"), S("sorgu <proje> [--il ..] [--ilce ..] [--ada N] [--parsel N] [--pafta ..] [--mevki ..] "
                                                 "[--nitelik ..] [--edinim ..] [--tespit ..] [--malik ..] "
                                                 "[--hissesi-bos] [<çıktı>]"),
                                   S("parsel sorgulama: ölçütlere uyan malik satırları"), runQuery}};

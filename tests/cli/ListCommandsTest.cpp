@@ -73,6 +73,10 @@ TEST_F(CliLists, QueryStatisticsAndCheckLists)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1 + 3);
     EXPECT_TRUE(r.out.startsWith(S("IL\tILCE\tMAH_KOY\t")));
+    // The work area of the lists' village names no province: --il finds nothing.
+    r = aztest::runCli({S("sorgu"), project, S("--il"), S("kars"), S("--tespit"), S("Belgesiz")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1);
     r = aztest::runCli({S("sorgu"), project, S("--ada"), S("1 OR 1=1")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(S("Ada numarası tam sayı olmalıdır")));

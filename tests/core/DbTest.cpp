@@ -88,6 +88,30 @@ TEST_F(DbFixture, RegisteredFunctionsAndCollation)
                         {QStringLiteral("INCE")}).toInt(), 0);
 }
 
+// An equality under TR_NOCASE inside a join: the planner builds an automatic
+// index there and, unless told not to, a Bloom filter over the raw bytes, which
+// threw away "SARIKAMIŞ" for "sarıkamış" although the collation calls them equal.
+TEST_F(DbFixture, CaseBlindEqualityInAJoinFindsItsRows)
+{
+    db.execute(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, V INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE W (ID INTEGER PRIMARY KEY, IL TEXT, ILCE TEXT)"));
+    for (int i = 1; i <= 20; ++i)
+        db.execute(QStringLiteral("INSERT INTO T (ID, V) VALUES (?1, ?1)"), {i});
+    db.execute(QStringLiteral("INSERT INTO W (ID, IL, ILCE) VALUES (1, 'KARS', 'SARIKAMIŞ')"));
+    const struct {
+        const char *il, *ilce;
+        int rows;
+    } cases[] = {{"KARS", "SARIKAMIŞ", 20}, {"kars", "sarıkamış", 20}, {"Kars", "Sarıkamış", 20},
+                 {"kars", "sarikamiş", 0},  {"kars", "Kağızman", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T LEFT JOIN W ON 1 = 1 "
+                                           "WHERE W.IL COLLATE TR_NOCASE = ?1 AND W.ILCE COLLATE TR_NOCASE = ?2"),
+                            {QString::fromUtf8(c.il), QString::fromUtf8(c.ilce)})
+                      .toInt(),
+                  c.rows)
+            << c.il << " " << c.ilce;
+}
+
 TEST_F(DbFixture, TypedBindingAndGetters)
 {
     Statement ins = db.prepare(QStringLiteral("INSERT INTO KISI (AD, SOYAD, DOGUM_TRH, OLU, PAY) VALUES (?,?,?,?,?)"));

@@ -200,6 +200,19 @@ TEST_F(ListsFixture, QueryConditionsComeFromTheChoicesAndAreBound)
     hostile.nitelik = S("Tarla' OR '1'='1");
     EXPECT_TRUE(run(hostile).isEmpty());
     EXPECT_FALSE(lists::buildParcelQuery(hostile).sql.contains(S("Tarla")));
+    // Province and district: the work area's row is joined to every line, so
+    // they match all lines or none; typed text matches without Turkish case.
+    lists::QueryCriteria area;
+    area.il = S("kars");
+    EXPECT_TRUE(run(area).isEmpty());  // the work area names no province yet
+    db.execute(S("UPDATE YERLESIM SET IL = 'KARS', ILCE = 'SARIKAMIŞ'"));
+    EXPECT_EQ(run(area).size(), run(all).size());
+    area.ilce = S(" sarıkamış ");
+    area.ada = S("101");
+    EXPECT_EQ(run(area).size(), 7);
+    area.ilce = S("Kağızman");
+    EXPECT_TRUE(run(area).isEmpty());
+    db.execute(S("UPDATE YERLESIM SET IL = NULL, ILCE = NULL"));
     lists::QueryCriteria bad;
     bad.parsel = S("1a");
     EXPECT_EQ(lists::buildParcelQuery(bad).error, S("Parsel numarası tam sayı olmalıdır: 1a"));

@@ -353,7 +353,8 @@ TEST(MinutesLayouts, PicturesPrintWhenPresentAndNothingWhenMissing)
     MinutesPrint joint = plainPrint(&shipped);
     joint.settings.jointOwnership = true;
     bool found = false;
-    for (const print::Item &it : buildMinutes(MinutesLayout::EdnMalikArka, p, joint).pages[0].items())
+    const auto built = buildMinutes(MinutesLayout::EdnMalikArka, p, joint);  // kept: the loop reads its pages
+    for (const print::Item &it : built.pages[0].items())
         if (const auto *img = std::get_if<print::ImageItem>(&it))
             found = found || img->image.cacheKey() == shipped.jointOwnership.cacheKey();
     EXPECT_TRUE(found);

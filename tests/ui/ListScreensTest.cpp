@@ -131,19 +131,35 @@ TEST_F(ListScreensFixture, VariantsFindersAndExport)
     aztest::find<QLineEdit>(s, S("BulSoyad"))->setText(S("öz"));
     aztest::find<QPushButton>(s, S("BulKisi"))->click();
     EXPECT_EQ(s->set()->text(S("SOYAD")), S("Öz"));
+    // "3'ten Fazla Maliği Olanlar" opens a second grid beside the owners, which stay.
+    EXPECT_EQ(s->sideGrid(), nullptr);
     aztest::find<QRadioButton>(s, S("Gorunum1"))->click();
-    EXPECT_EQ(s->grid()->model()->rowCount(), 2);
-    EXPECT_EQ(cell(s->grid(), 1, 2), S("6"));
-    // This view has no person columns: the person finder leaves the row where it is.
+    ASSERT_NE(s->sideGrid(), nullptr);
+    EXPECT_TRUE(s->sideGrid()->isVisible());
+    EXPECT_EQ(s->grid()->model()->rowCount(), 13);
+    EXPECT_EQ(s->sideGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(cell(s->sideGrid(), 1, 2), S("6"));
+    // The parcel chosen beside is found among the owners.
+    s->sideGrid()->view()->selectRow(1);
+    EXPECT_EQ(s->set()->text(S("ADA")), cell(s->sideGrid(), 1, 0));
+    EXPECT_EQ(s->set()->text(S("PARSEL")), cell(s->sideGrid(), 1, 1));
+    // The finders keep working on the owners.
     aztest::find<QPushButton>(s, S("BulKisi"))->click();
-    EXPECT_EQ(s->set()->integer(S("ADA")), 101);
+    EXPECT_EQ(s->set()->text(S("SOYAD")), S("Öz"));
+    s->parentWidget()->showMaximized();
     aztest::savePng(s->parentWidget(), S("liste_hisse_3ten_fazla"));
+    aztest::find<QRadioButton>(s, S("Gorunum0"))->click();
+    EXPECT_FALSE(s->sideGrid()->isVisible());
+    EXPECT_EQ(s->grid()->model()->rowCount(), 13);
 
-    // "liste" is written as liste.html; a name with its extension keeps it.
+    // The export writes the owner grid. "liste" is written as liste.html; a name
+    // with its extension keeps it.
     EXPECT_EQ(s->exportTo(dir.filePath(S("liste")), S("html")), dir.filePath(S("liste.html")));
     QFile html(dir.filePath(S("liste.html")));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(html.readAll().contains("Malik Sayısı"));
+    const QByteArray written = html.readAll();
+    EXPECT_TRUE(written.contains("Baba Adı"));
+    EXPECT_FALSE(written.contains("Malik Sayısı"));
     EXPECT_EQ(s->exportTo(dir.filePath(S("liste.SLK")), S("slk")), dir.filePath(S("liste.SLK")));
     // A cancelled save dialog writes nothing.
     {

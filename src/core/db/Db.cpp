@@ -140,6 +140,12 @@ void registerExtensions(sqlite3 *db)
     sqlite3_create_function_v2(db, "tr_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fnTrUpper,
                                nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "TR_NOCASE", SQLITE_UTF8, nullptr, collTrNoCase, nullptr);
+    // The engine's Bloom filters (built beside automatic indexes in joins) hash
+    // the raw bytes of a key whatever the comparison's collation, so a TR_NOCASE
+    // equality in a join lost the rows whose case differed ("sarıkamış" against
+    // "SARIKAMIŞ"). They are only a speed-up; switch them off for the connection.
+    constexpr int kBloomFilter = 0x00080000, kBloomPulldown = 0x00100000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter | kBloomPulldown);
 }
 
 // ---- DbError ----------------------------------------------------------------

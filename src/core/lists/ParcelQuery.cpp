@@ -49,7 +49,7 @@ QStringList column(db::Db &db, const QString &sql)
 
 bool QueryCriteria::isEmpty() const
 {
-    for (const QString *s : {&ada, &parsel, &pafta, &mevki, &nitelik, &edinim, &tespit, &malik})
+    for (const QString *s : {&ada, &parsel, &pafta, &mevki, &nitelik, &edinim, &tespit, &malik, &il, &ilce})
         if (!s->trimmed().isEmpty())
             return false;
     return true;
@@ -90,6 +90,12 @@ BuiltQuery buildParcelQuery(const QueryCriteria &c)
         add(QStringLiteral("KOD_TESPIT.ADI"), c.tespit);
     if (!c.malik.isEmpty())
         add(QStringLiteral("(%1)").arg(QString::fromUtf8(kPersonText)), c.malik);
+    // Province and district are typed, not picked: compared without Turkish case
+    // and surrounding blanks ("kars" finds "KARS").
+    if (!c.il.trimmed().isEmpty())
+        add(QStringLiteral("YERLESIM.IL COLLATE TR_NOCASE"), c.il.trimmed());
+    if (!c.ilce.trimmed().isEmpty())
+        add(QStringLiteral("YERLESIM.ILCE COLLATE TR_NOCASE"), c.ilce.trimmed());
     q.sql = QString::fromUtf8(kBase);
     if (!conds.isEmpty())
         q.sql += QStringLiteral("\nWHERE ") + conds.join(QStringLiteral(" AND "));

@@ -16,6 +16,7 @@ struct QueryCriteria {
     QString ada, parsel;                         // typed; whole numbers
     QString pafta, mevki, nitelik, edinim, tespit; // picked names
     QString malik;  // picked person text: given name, surname, father's name and birth date joined by blanks
+    QString il, ilce;  // typed (batch tool): the work area's province and district, Turkish case ignored
     bool isEmpty() const;
 };
 

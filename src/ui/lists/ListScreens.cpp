@@ -217,10 +217,12 @@ ListScreen::ListScreen(data::DataModule &dm, MainWindow &main, const QString &ob
         finders->addStretch();
         layout->addLayout(finders);
     }
-    m_grid = makeGrid(m_set, this, "ListeGrid", {});
+    m_split = new QSplitter(this);
+    m_grid = makeGrid(m_set, m_split, "ListeGrid", {});
     // The row count stands under the first column.
     m_grid->setFooter([this](int col) { return col == 0 ? S("%1 kayıt").arg(m_set->count()) : QString(); });
-    layout->addWidget(m_grid, 1);
+    m_split->addWidget(m_grid);
+    layout->addWidget(m_split, 1);
     showView(0);
 }
 
@@ -230,6 +232,35 @@ void ListScreen::showView(int index)
     if (!d || index == m_view)
         return;
     m_view = index;
+    if (m_views[index].beside) {
+        if (!m_sideSet) {
+            m_sideSet = makeSet(S("ListeYan"), d->sql);
+            m_sideSet->open();
+            m_sideGrid = makeGrid(m_sideSet, m_split, "YanGrid", d->columns);
+            m_sideGrid->setFooter(
+                [this](int col) { return col == 0 ? S("%1 kayıt").arg(m_sideSet->count()) : QString(); });
+            m_split->addWidget(m_sideGrid);
+            m_split->setStretchFactor(0, 3);
+            m_split->setStretchFactor(1, 1);
+            const int w = std::max(m_split->width(), 800);
+            m_split->setSizes({w * 3 / 4, w / 4});
+            // A parcel chosen beside is found in the main grid.
+            connect(m_sideSet, &data::RecordSet::currentChanged, this, [this] {
+                if (!m_sideSet->isEmpty())
+                    lists::findParcel(*m_set, m_sideSet->text(S("ADA")), m_sideSet->text(S("PARSEL")));
+            });
+        } else {
+            m_sideSet->refresh();
+        }
+        m_sideGrid->refreshFooter();
+        m_sideGrid->show();
+        return;
+    }
+    if (m_sideGrid)
+        m_sideGrid->hide();
+    if (index == m_mainView)
+        return;
+    m_mainView = index;
     m_set->close();
     m_set->setQuery(d->sql);
     m_set->open();
@@ -239,7 +270,7 @@ void ListScreen::showView(int index)
 
 QString ListScreen::proposedName() const
 {
-    const lists::ListDef *d = lists::findList(m_views.value(m_view).key);
+    const lists::ListDef *d = lists::findList(m_views.value(m_mainView).key);
     return lists::proposedExportName({d && !d->exportName.isEmpty() ? d->exportName : windowTitle()});
 }
 
@@ -625,7 +656,7 @@ void registerListScreens(MainWindow &w)
         });
     };
     list("ListeHisse", "FrmListHisse", "Hisseli Malikler Listesi",
-         {{S("Tümü"), S("hisseli")}, {S("3'ten Fazla Maliği Olanlar"), S("hisseli-3ten-fazla")}});
+         {{S("Tümü"), S("hisseli")}, {S("3'ten Fazla Maliği Olanlar"), S("hisseli-3ten-fazla"), true}});
     list("ListeBelgesiz", "FrmListBelgesiz", "Belgesiz Malikleri", {{QString(), S("belgesiz")}});
     list("ListeDavali", "FrmListeDavali", "Davalı Parseller Listesi", {{QString(), S("davali")}});
     list("ListeHibe", "FrmListeHibe", "Hibe Listesi", {{QString(), S("hibe")}});

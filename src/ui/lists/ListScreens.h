@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QVBoxLayout;
 
 namespace az::data {
@@ -56,10 +57,14 @@ public:
     struct View {
         QString caption;  // radio caption ("" when the screen has one view)
         QString key;      // catalogue key
+        // Shown in a second grid beside the main one (which keeps the view it
+        // had) instead of replacing it; choosing another view hides it again.
+        bool beside = false;
     };
     ListScreen(data::DataModule &dm, MainWindow &main, const QString &objectName, const QString &caption,
                const QList<View> &views);
     DataGrid *grid() const { return m_grid; }
+    DataGrid *sideGrid() const { return m_sideGrid; }  // null until a view beside is chosen
     DataGrid *exportGrid() const override { return m_grid; }
     QString proposedName() const override;
     data::RecordSet *set() const { return m_set; }
@@ -71,6 +76,10 @@ private:
     int m_view = -1;
     data::RecordSet *m_set = nullptr;
     DataGrid *m_grid = nullptr;
+    int m_mainView = -1;  // the view the main grid shows
+    data::RecordSet *m_sideSet = nullptr;
+    DataGrid *m_sideGrid = nullptr;
+    QSplitter *m_split = nullptr;
 };
 
 // "Malik Listesi": persons left, the current person's parcels right with the
