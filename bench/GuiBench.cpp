@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -81,6 +82,12 @@ void screenOp(BenchContext &c, const QString &action, const QString &caption)
     program.window->resize(1280, 800);
     program.window->show();
     waitForPaint(program.window.get());
+    // The start page counts the holdings over the limit on a second
+    // connection in the background; that work is start-up's, not the
+    // screen's, and would share the processor with it (and its time would
+    // count in the processor seconds of the line).
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
     const QList<QWidget *> before = QApplication::topLevelWidgets();
     QPointer<QWidget> opened;
     const double secs = timed([&] {

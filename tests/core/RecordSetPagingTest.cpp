@@ -9,6 +9,7 @@
 #include "data/RecordSet.h"
 #include "demo/DemoVillage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -321,4 +322,202 @@ TEST_F(Village, AnUnsortedViewPastItsFirstRowsReadsLikeTheWholeRead)
     ASSERT_GT(expected.size(), 256);
     ASSERT_EQ(s.count(), expected.size());
     EXPECT_EQ(setRows(s), expected);
+}
+
+namespace {
+
+int tempTables(db::Db &db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'")).toInt();
+}
+
+} // namespace
+
+TEST_F(Village, ALargeQuerySetShowsItsFirstRowsCountsAndSumsWithoutACopy)
+{
+    // Queries whose text ends in an ORDER BY, has one only inside, mentions
+    // it in a text or a comment, or limits after it: counted and summed
+    // without their order, each agrees with the whole read.
+    const QString karteks = namedQuery("KARTEKS");
+    const QString queries[] = {
+        karteks,
+        QStringLiteral("SELECT * FROM (SELECT ID, PARSEL_ID, KISI_ID FROM MALIK ORDER BY KISI_ID DESC) AS M "
+                       "WHERE 'ORDER BY' <> M.ID"),
+        QStringLiteral("SELECT ID, PARSEL_ID, KISI_ID FROM MALIK -- ORDER BY ID\n"
+                       "ORDER BY PARSEL_ID DESC, ID /* LIMIT 5 */"),
+        QStringLiteral("SELECT ID, PARSEL_ID, KISI_ID FROM MALIK ORDER BY KISI_ID, ID LIMIT 400"),
+        QStringLiteral("SELECT ID, PARSEL_ID, KISI_ID FROM MALIK ORDER BY KISI_ID, ID LIMIT 300 OFFSET 1"),
+    };
+    for (const QString &q : queries) {
+        SCOPED_TRACE(q.toStdString());
+        const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q));
+        ASSERT_GT(expected.size(), 256);
+        RecordSet s(db, QStringLiteral("Sorgu"));
+        s.setQuery(q);
+        s.open();
+        EXPECT_EQ(s.count(), expected.size());
+        for (int r = 0; r < 256; ++r)
+            for (int c = 0; c < s.fields().size(); ++c)
+                ASSERT_EQ(s.valueAt(r, c), expected[r][c]) << r << "/" << c;
+        const int fi = s.fieldIndex(QStringLiteral("PARSEL_ID"));
+        double total = 0;
+        for (const auto &r : expected)
+            total += r[fi].toDouble();
+        EXPECT_DOUBLE_EQ(s.sum(QStringLiteral("PARSEL_ID")), total);
+        EXPECT_EQ(tempTables(db), 0);  // nothing copied so far
+        // Rows past the first ones: now the copy is made, and agrees.
+        EXPECT_EQ(setRows(s), expected);
+        EXPECT_EQ(tempTables(db), 1);
+        s.close();  // and it goes with the set
+        EXPECT_EQ(tempTables(db), 0);
+    }
+}
+
+TEST_F(Village, TheFirstRowsReadBeforeTheCopyAreTheCopysFirstRows)
+{
+    // Sorted on a field most rows share with others: SQLite may put rows that
+    // sort alike in any order, but the first rows and the copy made later
+    // must agree, or rows would show twice and others never.
+    const QString q = namedQuery("QrSorgu");
+    for (const char *sort : {"ADA", "ADA DESC", ""}) {
+        SCOPED_TRACE(sort);
+        RecordSet s(db, QStringLiteral("QrSorgu"));
+        s.setQuery(q);
+        s.setSort(QString::fromUtf8(sort));
+        s.open();
+        int resets = 0;
+        QObject::connect(&s, &RecordSet::rowsReset, [&] { ++resets; });
+        QList<QVariantList> first;
+        for (int r = 0; r < 256; ++r) {
+            QVariantList row;
+            for (int c = 0; c < s.fields().size(); ++c)
+                row << s.valueAt(r, c);
+            first << row;
+        }
+        ASSERT_EQ(tempTables(db), 0);
+        const auto all = setRows(s);  // makes the copy
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(all.mid(0, 256), first);
+        // Every row of the whole read once, in the order of the sort field.
+        auto sorted = [](QList<QVariantList> rows) {
+            std::sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
+                for (int c = 0; c < a.size(); ++c) {
+                    if (a[c] == b[c])
+                        continue;
+                    return QVariant::compare(a[c], b[c]) == QPartialOrdering::Less;
+                }
+                return false;
+            });
+            return rows;
+        };
+        EXPECT_EQ(sorted(all), sorted(wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q))));
+        if (*sort) {
+            const int ada = s.fieldIndex(QStringLiteral("ADA"));
+            const bool desc = QByteArray(sort).contains("DESC");
+            for (int r = 1; r < all.size(); ++r)
+                ASSERT_TRUE(desc ? all[r - 1][ada].toLongLong() >= all[r][ada].toLongLong()
+                                 : all[r - 1][ada].toLongLong() <= all[r][ada].toLongLong())
+                    << r;
+        }
+        s.close();
+    }
+}
+
+TEST_F(Village, ACopyMadeAfterTheFileChangedReplacesTheFirstRowsAndTellsItsViewers)
+{
+    const QString q = namedQuery("ADSOYAD");
+    RecordSet s(db, QStringLiteral("ADSOYAD"));
+    s.setQuery(q);
+    s.open();
+    const int before = s.count();
+    ASSERT_GT(before, 300);
+    int resets = 0;
+    QObject::connect(&s, &RecordSet::rowsReset, [&] { ++resets; });
+    // Written past the set (no refresh): two persons that sort first.
+    db.execute(QStringLiteral("INSERT INTO KISI (AD, SOYAD) VALUES ('Aaa', 'Önce'), ('Aaa', 'Sonra')"));
+    (void)s.valueAt(before - 1, 0);  // past the first rows: the copy is made now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 1);
+    const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q));
+    EXPECT_EQ(s.count(), before + 2);
+    EXPECT_EQ(setRows(s), expected);
+    EXPECT_EQ(s.valueAt(0, QStringLiteral("KISI")).toString(), QStringLiteral("Aaa Önce"));
+}
+
+TEST_F(Village, APlaceInALargeSortedQueryIsFoundAsInTheWholeRead)
+{
+    // Sorted on its own fields: where the sort fields tell one row from every
+    // other, the place is counted without a copy; where rows sort alike, the
+    // copy tells it. Each place is the whole read's first matching row.
+    const QString q = QStringLiteral(
+        "SELECT MALIK.ID, MALIK.PARSEL_ID, PARSEL.ADA, KISI.AD || ' ' || KISI.SOYAD || ' ' || KISI.BABAAD AS MALIK "
+        "FROM MALIK INNER JOIN PARSEL ON PARSEL.ID = MALIK.PARSEL_ID INNER JOIN KISI ON KISI.KISI_ID = MALIK.KISI_ID");
+    // Some names with a part missing are null, and some names repeat.
+    ASSERT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM (%1) WHERE MALIK IS NULL").arg(q)).toInt(), 0);
+    struct Case {
+        const char *sort;
+        const char *orderSql;
+        bool unique;  // the sort tells every row apart
+    };
+    const Case cases[] = {
+        {"MALIK, ID", " ORDER BY \"MALIK\", \"ID\"", true},  // a computed text: no declared type, no collation
+        {"MALIK DESC, ID DESC", " ORDER BY \"MALIK\" DESC, \"ID\" DESC", true},
+        {"ADA DESC, MALIK", " ORDER BY \"ADA\" DESC, \"MALIK\"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sort);
+        RecordSet s(db, QStringLiteral("Malikler"));
+        s.setQuery(q);
+        s.setSort(QString::fromUtf8(c.sort));
+        s.open();
+        const auto rows = wholeRead(QStringLiteral("SELECT * FROM (%1)%2").arg(q, QString::fromUtf8(c.orderSql)));
+        ASSERT_EQ(s.count(), rows.size());
+        ASSERT_GT(rows.size(), 600);
+        const int id = s.fieldIndex(QStringLiteral("ID"));
+        const int name = s.fieldIndex(QStringLiteral("MALIK"));
+        int nullRow = -1;
+        for (int r = 0; r < rows.size() && nullRow < 0; ++r)
+            if (rows[r][name].isNull())
+                nullRow = r;
+        ASSERT_GE(nullRow, 0);
+        for (int r : {3, 255, 256, 257, 400, int(rows.size()) / 2, int(rows.size()) - 1, nullRow}) {
+            SCOPED_TRACE(r);
+            const int at = s.indexOf({QStringLiteral("ID")}, {rows[r][id]});
+            // By the name: the first row with it in the set's order.
+            const int byName = s.indexOf({QStringLiteral("MALIK")}, {rows[r][name]});
+            int first = 0;
+            while (rows[first][name] != rows[r][name])
+                ++first;
+            if (c.unique) {
+                // The whole read has the set's order: places are compared
+                // (reading the set's rows there would make the copy).
+                EXPECT_EQ(at, r);
+                EXPECT_EQ(byName, first);
+            } else {
+                // Rows of one block may take another order than the whole read's.
+                EXPECT_EQ(s.valueAt(at, id), rows[r][id]);
+                ASSERT_GE(byName, 0);
+                EXPECT_EQ(s.valueAt(byName, name), rows[r][name]);
+                for (int before = 0; before < byName; ++before)
+                    ASSERT_NE(s.valueAt(before, name), rows[r][name]) << before;
+            }
+        }
+        EXPECT_EQ(s.indexOf({QStringLiteral("ID")}, {QVariant(qint64(-5))}), -1);
+        // A name found without regard to case: the first row whose name is
+        // that one in any case.
+        const QString wanted = rows[400][name].toString();
+        const int upper = s.indexOf({QStringLiteral("MALIK")}, {text::upper(wanted)}, true);
+        ASSERT_GE(upper, 0);
+        if (c.unique) {
+            int first = 0;
+            while (rows[first][name].isNull() || text::compare(rows[first][name].toString(), wanted) != 0)
+                ++first;
+            EXPECT_EQ(upper, first);
+        } else {
+            EXPECT_EQ(text::compare(s.valueAt(upper, name).toString(), wanted), 0);
+        }
+        EXPECT_EQ(tempTables(db), c.unique ? 0 : 1) << "the copy is made only where rows sort alike";
+        s.close();
+    }
 }

@@ -20,6 +20,12 @@ constexpr int kCacheLimit = 20000;
 // A query set with more rows than this keeps only its first rows and its
 // count; the rest is read by position from a temporary copy when needed.
 constexpr int kQueryWindow = 256;
+// indexBySort() could not tell the place of a row.
+constexpr int kPositionUnknown = -2;
+// A look-up by key in a large query that takes more steps of the SQLite
+// machine than this reads the query through: that source's look-ups then go
+// to an indexed copy of its result.
+constexpr int kLookupSteps = 20000;
 
 QString key(const QString &name) { return name.toUpper(); }
 
@@ -54,6 +60,63 @@ QString nameFilterParams(const QString &pred, int *counter)
     return out;
 }
 
+// The query without its closing top-level ORDER BY, for reads whose result does
+// not depend on the order (counts, sums, look-ups by key): SQLite sorts a
+// subquery in FROM even when the outer query only counts its rows. A query
+// whose ORDER BY is followed by a LIMIT, or whose text cannot be followed
+// (an unclosed quote or bracket), is returned unchanged.
+QString withoutClosingOrder(const QString &sql)
+{
+    int depth = 0;
+    int orderAt = -1;
+    bool limitAfter = false;
+    const int n = int(sql.size());
+    auto wordAt = [&](int i, QLatin1String w) {
+        if (i + int(w.size()) > n || QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0)
+            return false;
+        const bool before = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_'));
+        const int e = i + int(w.size());
+        const bool after = e >= n || !(sql[e].isLetterOrNumber() || sql[e] == QLatin1Char('_'));
+        return before && after;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int end = int(sql.indexOf(close, i + 1));
+            if (end < 0)
+                return sql;
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int end = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0)
+                return sql;
+            i = end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return sql;
+        } else if (depth == 0 && wordAt(i, QLatin1String("ORDER"))) {
+            int j = i + 5;
+            while (j < n && sql[j].isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("BY"))) {
+                orderAt = i;
+                limitAfter = false;
+            }
+        } else if (depth == 0 && orderAt >= 0 && wordAt(i, QLatin1String("LIMIT"))) {
+            limitAfter = true;
+        }
+    }
+    if (depth != 0 || orderAt < 0 || limitAfter)
+        return sql;
+    return sql.left(orderAt);
+}
+
 } // namespace
 
 bool FieldInfo::isText() const
@@ -86,6 +149,7 @@ void RecordSet::setTable(const QString &table)
 
 void RecordSet::setQuery(const QString &sql)
 {
+    m_lookupByCopy = false;
     m_query = sql;
     m_table.clear();
 }
@@ -253,6 +317,12 @@ QString RecordSet::whereClause(QVariantList &params) const
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+QString RecordSet::sortCollation(const FieldInfo &f) const
+{
+    // Texts sort in Turkish order.
+    return f.isText() ? QStringLiteral(" COLLATE TR_NOCASE") : QString();
+}
+
 QString RecordSet::orderClause() const
 {
     QStringList parts;
@@ -260,9 +330,7 @@ QString RecordSet::orderClause() const
         const int idx = fieldIndex(s.first);
         if (idx < 0)
             throw RecordError(QStringLiteral("%1: sıralama alanı bulunamadı: %2").arg(m_name, s.first));
-        QString p = db::Db::quoteIdentifier(m_fields[idx].name);
-        if (m_fields[idx].isText())
-            p += QStringLiteral(" COLLATE TR_NOCASE");
+        QString p = db::Db::quoteIdentifier(m_fields[idx].name) + sortCollation(m_fields[idx]);
         if (s.second)
             p += QStringLiteral(" DESC");
         parts << p;
@@ -303,8 +371,9 @@ void RecordSet::reload(qint64 keepRowId, int keepIndex, bool quiet)
         dropCopy();
         m_queryCount = -1;
         m_selectSql = QStringLiteral("SELECT * FROM (%1)%2%3").arg(m_query, namedWhere, order);
+        m_unorderedSql = QStringLiteral("SELECT * FROM (%1)%2").arg(withoutClosingOrder(m_query), namedWhere);
         m_selectParams = params;
-        readQuery(true);
+        readQuery();
     }
     int index = -1;
     if (keepRowId >= 0 && !m_table.isEmpty())
@@ -369,58 +438,117 @@ void RecordSet::bindQuery(db::Statement &st) const
 
 bool RecordSet::isPagedQuery() const { return m_table.isEmpty() && m_queryCount >= 0; }
 
-void RecordSet::readQuery(bool fillWindow)
+void RecordSet::bindLimit(db::Statement &st, qint64 limit) const
 {
-    // The first rows, one more than kept, tell a small result from a large one.
+    bindQuery(st);
+    const int at = st.parameterIndex(":_limit");
+    if (at > 0)
+        st.bind(at, limit);
+}
+
+QVector<RecordSet::Row> RecordSet::readRows(db::Statement &st) const
+{
+    QVector<Row> rows;
+    const int n = st.columnCount();
+    while (st.step()) {
+        Row r;
+        r.values.resize(n);
+        for (int c = 0; c < n; ++c)
+            r.values[c] = st.value(c);
+        rows.append(std::move(r));
+    }
+    st.reset();
+    return rows;
+}
+
+void RecordSet::readQuery()
+{
+    // The first rows, one more than kept, tell a small result from a large
+    // one. The limit is a bound value, so that the copy of the whole result
+    // (made later, only if rows past these are read) runs the very same
+    // statement: SQLite then keeps rows that sort alike in one order in both,
+    // and the first rows of the copy are these.
     QVector<Row> first;
-    int n = 0;
     {
-        db::Statement &st = m_db.cached(m_selectSql + QStringLiteral(" LIMIT %1").arg(kQueryWindow + 1));
-        bindQuery(st);
-        n = st.columnCount();
-        while (st.step()) {
-            Row r;
-            r.values.resize(n);
-            for (int c = 0; c < n; ++c)
-                r.values[c] = st.value(c);
-            first.append(std::move(r));
-        }
-        st.reset();
+        db::Statement &st = m_db.cached(m_selectSql + QStringLiteral(" LIMIT :_limit"));
+        bindLimit(st, kQueryWindow + 1);
+        first = readRows(st);
     }
     if (first.size() <= kQueryWindow) {
-        if (fillWindow)
-            m_rows = std::move(first);
+        m_rows = std::move(first);
         return;
     }
-    // A large result: the whole of it goes into a copy in one statement, rows
-    // numbered in the query's order (a row's position is its rowid - 1);
-    // untyped columns keep every value exactly as the query gives it. The
-    // first rows are then taken from the copy, so that rows that sort alike
-    // keep one order throughout.
+    // A large result: its rows are counted without sorting them, and nothing
+    // more is read until rows past the first ones are wanted.
+    first.resize(kQueryWindow);
+    m_rows = std::move(first);
+    db::Statement &count = m_db.cached(QStringLiteral("SELECT count(*) FROM (%1)").arg(m_unorderedSql));
+    bindQuery(count);
+    m_queryCount = count.step() ? int(count.getInt(0)) : int(m_rows.size());
+    count.reset();
+    m_queryCount = std::max(m_queryCount, int(m_rows.size()));
+}
+
+void RecordSet::makeCopy() const
+{
+    // The whole result goes into a copy in one statement, rows numbered in
+    // the set's order (a row's position is its rowid - 1); untyped columns
+    // keep every value exactly as the query gives it.
     static int counter = 0;
     const QString name = QStringLiteral("az_kume_%1").arg(++counter);
+    const int n = int(m_fields.size());
     QStringList cols;
     for (int i = 0; i < n; ++i)
         cols << copyColumn(i);
     m_db.execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, cols.join(QLatin1Char(','))));
     m_copy = name;
     m_copyIndexes.clear();
-    db::Statement insert =
-        m_db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) %3").arg(name, cols.join(QLatin1Char(',')), m_selectSql));
-    bindQuery(insert);
-    m_queryCount = insert.exec();
+    m_cache.clear();
+    db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) %3 LIMIT :_limit")
+                                            .arg(name, cols.join(QLatin1Char(',')), m_selectSql));
+    bindLimit(insert, -1);
+    const int copied = insert.exec();
     insert = db::Statement();
-    db::Statement window = m_db.prepare(
-        QStringLiteral("SELECT * FROM temp.%1 WHERE rowid <= %2 ORDER BY rowid").arg(name).arg(kQueryWindow));
-    QVector<Row> rows;
-    while (window.step()) {
-        Row r;
-        r.values.resize(n);
-        for (int c = 0; c < n; ++c)
-            r.values[c] = window.value(c);
-        rows.append(std::move(r));
+    // The rows were counted and their first ones read when the set was
+    // opened; if the file changed since (a write through another set that
+    // did not refresh this one), the copy is the truth: the set takes its
+    // count and first rows and tells whoever shows it, once the current
+    // read is over.
+    db::Statement window =
+        m_db.prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid <= %2 ORDER BY rowid").arg(name).arg(kQueryWindow));
+    QVector<Row> rows = readRows(window);
+    bool same = copied == m_queryCount && rows.size() == m_rows.size();
+    for (int r = 0; same && r < rows.size(); ++r)
+        for (int c = 0; same && c < n; ++c)
+            same = sameValue(rows[r].values[c], m_rows[r].values.value(c))
+                && rows[r].values[c].typeId() == m_rows[r].values.value(c).typeId();
+    if (same)
+        return;
+    auto *self = const_cast<RecordSet *>(this);
+    self->m_rows = std::move(rows);
+    self->m_queryCount = copied > kQueryWindow ? copied : -1;
+    if (m_queryCount < 0) {
+        // Now small enough to be held whole.
+        const QString gone = m_copy;
+        m_copy.clear();
+        try {
+            m_db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(gone));
+        } catch (const db::DbError &) {
+        }
     }
-    m_rows = std::move(rows);
+    if (self->m_current >= count())
+        self->m_current = count() - 1;
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            if (!self->isOpen())
+                return;
+            const int keep = self->m_current;
+            emit self->rowsReset();
+            self->m_current = -2;  // force notification
+            self->setCurrent(self->count() == 0 ? -1 : std::max(0, keep));
+        },
+        Qt::QueuedConnection);
 }
 
 bool RecordSet::copyPresent() const
@@ -443,7 +571,7 @@ void RecordSet::ensureCopy() const
         m_copy.clear();
         m_copyIndexes.clear();
         m_cache.clear();
-        const_cast<RecordSet *>(this)->readQuery(true);
+        makeCopy();
     }
 }
 
@@ -470,6 +598,8 @@ void RecordSet::fetchQueryPage(int index) const
     if (m_cache.size() > kCacheLimit)
         m_cache.clear();
     ensureCopy();
+    if (!isPagedQuery())
+        return;  // the copy found a result small enough to be held whole
     const int from = std::max(int(m_rows.size()), index - kPageBefore);
     const int to = std::min(count(), index + kPageAfter);
     db::Statement &st =
@@ -531,6 +661,10 @@ const RecordSet::Row *RecordSet::rowAt(int index) const
         auto it = m_cache.constFind(index);
         if (it == m_cache.constEnd()) {
             fetchQueryPage(index);
+            if (index >= count())
+                return nullptr;
+            if (index < m_rows.size())
+                return &m_rows[index];
             it = m_cache.constFind(index);
             if (it == m_cache.constEnd())
                 return nullptr;
@@ -718,8 +852,19 @@ int RecordSet::indexOf(const QStringList &fields, const QVariantList &values, bo
     }
     if (!isPagedQuery())
         return -1;
+    if (!m_sort.isEmpty() && !copyPresent()) {
+        // A search in a set the user sorted, before anything past its first
+        // rows was read: counted where it can be. Repeated searches (a
+        // drop-down's current item) go to the copy, which is cheaper per
+        // search once it is made.
+        const int at = indexBySort(idx, values, caseInsensitive, partial);
+        if (at != kPositionUnknown)
+            return at;
+    }
     // Past the first rows: the database searches the copy of the result.
     ensureCopy();
+    if (!isPagedQuery())  // the copy found a result small enough to be held whole
+        return indexOf(fields, values, caseInsensitive, partial);
     QStringList conds;
     QVariantList params;
     for (int k = 0; k < idx.size(); ++k) {
@@ -747,6 +892,93 @@ int RecordSet::indexOf(const QStringList &fields, const QVariantList &values, bo
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params[i]);
     return st.step() ? int(st.getInt(0) - 1) : -1;
+}
+
+QString RecordSet::matchCondition(const QVector<int> &idx, const QVariantList &values, bool caseInsensitive,
+                                  bool partial, QHash<QString, QVariant> &bound) const
+{
+    QStringList conds;
+    for (int k = 0; k < idx.size(); ++k) {
+        const QString col = db::Db::quoteIdentifier(m_fields[idx[k]].name);
+        const QVariant &v = values[k];
+        const QString mark = QStringLiteral(":_v%1").arg(bound.size());
+        if (!v.isValid() || v.isNull()) {
+            conds << QStringLiteral("%1 IS NULL").arg(col);
+            continue;
+        }
+        bound.insert(mark, v);
+        if (v.typeId() == QMetaType::QString && partial)
+            conds << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, length(%3))%2 = %3")
+                         .arg(col, caseInsensitive ? QStringLiteral(" COLLATE TR_NOCASE") : QString(), mark);
+        else if (v.typeId() == QMetaType::QString)
+            conds << QStringLiteral("typeof(%1) = 'text' AND %1%2 = %3")
+                         .arg(col, caseInsensitive ? QStringLiteral(" COLLATE TR_NOCASE") : QString(), mark);
+        else
+            conds << QStringLiteral("%1 = %2").arg(col, mark);
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
+int RecordSet::indexBySort(const QVector<int> &idx, const QVariantList &values, bool caseInsensitive,
+                           bool partial) const
+{
+    // The set is sorted on its own fields: the first matching row is read
+    // with its sort values, and its place is the number of rows that sort
+    // before it, counted without sorting or copying anything. Rows that sort
+    // alike keep the order SQLite met them in, which only a copy shows: then
+    // the place is unknown here.
+    QHash<QString, QVariant> bound;
+    const QString match = matchCondition(idx, values, caseInsensitive, partial, bound);
+    auto bindAll = [&](db::Statement &st) {
+        bindQuery(st);
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+            const int at = st.parameterIndex(it.key().toUtf8().constData());
+            if (at > 0)
+                st.bind(at, it.value());
+        }
+    };
+    QStringList sortCols;
+    for (const auto &t : m_sort)
+        sortCols << db::Db::quoteIdentifier(m_fields[fieldIndex(t.first)].name);
+    QVariantList keys;
+    {
+        db::Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE %3%4 LIMIT 1")
+                                            .arg(sortCols.join(QLatin1Char(',')), m_unorderedSql, match, orderClause()));
+        bindAll(st);
+        if (!st.step())
+            return -1;
+        for (int i = 0; i < sortCols.size(); ++i)
+            keys << st.value(i);
+    }
+    // Rows before the found one, and rows that sort alike with it: for each
+    // sort field, its expression as the ORDER BY writes it, NULL first when
+    // ascending and last when descending.
+    QStringList before, same;
+    for (int i = 0; i < m_sort.size(); ++i) {
+        const FieldInfo &f = m_fields[fieldIndex(m_sort[i].first)];
+        const bool desc = m_sort[i].second;
+        const QString col = db::Db::quoteIdentifier(f.name) + sortCollation(f);
+        const QString mark = QStringLiteral(":_k%1").arg(i);
+        QString less, equal;
+        if (keys[i].isNull() || !keys[i].isValid()) {
+            less = desc ? QStringLiteral("%1 IS NOT NULL").arg(col) : QStringLiteral("0 = 1");
+            equal = QStringLiteral("%1 IS NULL").arg(col);
+        } else {
+            bound.insert(mark, keys[i]);
+            less = desc ? QStringLiteral("%1 > %2").arg(col, mark)
+                        : QStringLiteral("(%1 IS NULL OR %1 < %2)").arg(col, mark);
+            equal = QStringLiteral("%1 = %2").arg(col, mark);
+        }
+        before << (same.isEmpty() ? less : QStringLiteral("(%1 AND %2)").arg(same.join(QStringLiteral(" AND ")), less));
+        same << equal;
+    }
+    db::Statement st = m_db.prepare(
+        QStringLiteral("SELECT sum(CASE WHEN %1 THEN 1 ELSE 0 END), sum(CASE WHEN %2 THEN 1 ELSE 0 END) FROM (%3)")
+            .arg(before.join(QStringLiteral(" OR ")), same.join(QStringLiteral(" AND ")), m_unorderedSql));
+    bindAll(st);
+    if (!st.step() || st.getInt(1) != 1)
+        return kPositionUnknown;
+    return int(st.getInt(0));
 }
 
 double RecordSet::sum(const QString &field) const
@@ -777,8 +1009,10 @@ double RecordSet::sum(const QString &field) const
             total += m_buffer.values.value(fi).toDouble() - m_original.values.value(fi).toDouble();
         return total;
     }
-    ensureCopy();
-    db::Statement &st = m_db.cached(QStringLiteral("SELECT total(%1) FROM temp.%2").arg(copyColumn(fi), m_copy));
+    // A large query result: the database adds it up, in no particular order.
+    db::Statement &st = m_db.cached(QStringLiteral("SELECT total(%1) FROM (%2)")
+                                        .arg(db::Db::quoteIdentifier(m_fields[fi].name), m_unorderedSql));
+    bindQuery(st);
     total = st.step() ? st.getDouble(0) : 0.0;
     st.reset();
     return total;
@@ -853,19 +1087,39 @@ QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) 
     if (ki < 0)
         return {};
     if (src->isPagedQuery() && ri >= 0) {
-        // A large query (the person pickers): its copy gets an index on the key
-        // and is asked for this one key.
-        src->ensureCopy();
-        if (!src->m_copyIndexes.contains(ki)) {
-            m_db.execute(QStringLiteral("CREATE INDEX temp.%1_%2 ON %1 (%2)").arg(src->m_copy, src->copyColumn(ki)));
-            src->m_copyIndexes.insert(ki);
-        }
         QVariant bound = keyValue;
         if (bound.typeId() == QMetaType::QString) {
             bool ok = false;
             const qint64 n = bound.toString().toLongLong(&ok);
             if (ok)
                 bound = n;
+        }
+        if (!src->m_lookupByCopy) {
+            // A large query (the person pickers) is asked for this one key:
+            // SQLite takes the condition into the query and reads the row by
+            // its table's key. If the query has to be read through for that,
+            // this source's look-ups go to an indexed copy instead.
+            db::Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM (%2) WHERE %3 = :_key LIMIT 1")
+                                                .arg(db::Db::quoteIdentifier(src->m_fields[ri].name), src->m_selectSql,
+                                                     db::Db::quoteIdentifier(src->m_fields[ki].name)));
+            src->bindQuery(st);
+            st.bind(st.parameterIndex(":_key"), bound);
+            sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_VM_STEP, 1);
+            const QVariant v = st.step() ? st.value(0) : QVariant();
+            const int steps = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_VM_STEP, 1);
+            st.reset();
+            if (steps > kLookupSteps)
+                src->m_lookupByCopy = true;
+            cache.insert(k, v);
+            return v;
+        }
+        // Its copy gets an index on the key and is asked for this one key.
+        src->ensureCopy();
+        if (!src->isPagedQuery())  // the copy found a result small enough to be held whole
+            return lookupValue(l, keyValue);
+        if (!src->m_copyIndexes.contains(ki)) {
+            m_db.execute(QStringLiteral("CREATE INDEX temp.%1_%2 ON %1 (%2)").arg(src->m_copy, src->copyColumn(ki)));
+            src->m_copyIndexes.insert(ki);
         }
         db::Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM temp.%2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
                                             .arg(src->copyColumn(ri), src->m_copy, src->copyColumn(ki)));

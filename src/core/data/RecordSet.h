@@ -7,9 +7,12 @@
 //
 // Tables are loaded lazily: opening reads only the ordered list of row ids;
 // row values are fetched in pages as they are needed. Queries keep their first
-// rows; a larger result is copied in the same single pass into a temporary
-// table (which also counts it) and read from there by position in pages, so
-// memory stays bounded whatever the size of the result.
+// rows, read with a LIMIT (SQLite then keeps only that many while it sorts),
+// and count a larger result without sorting it; only when rows past the first
+// ones are read, or a row is searched for there, is the whole result copied
+// into a temporary table and read from there by position in pages. Sums and
+// look-ups by key ask the query itself. Memory stays bounded whatever the
+// size of the result.
 #include "db/Db.h"
 
 #include <QHash>
@@ -205,7 +208,10 @@ private:
     void markStale();
     void bindQuery(db::Statement &st) const;
     bool isPagedQuery() const;
-    void readQuery(bool fillWindow);
+    void readQuery();
+    void bindLimit(db::Statement &st, qint64 limit) const;
+    QVector<Row> readRows(db::Statement &st) const;
+    void makeCopy() const;
     bool copyPresent() const;
     void ensureCopy() const;
     void dropCopy() const;
@@ -213,6 +219,10 @@ private:
     void fetchQueryPage(int index) const;
     QString whereClause(QVariantList &params) const;
     QString orderClause() const;
+    QString sortCollation(const FieldInfo &f) const;
+    QString matchCondition(const QVector<int> &idx, const QVariantList &values, bool caseInsensitive, bool partial,
+                           QHash<QString, QVariant> &bound) const;
+    int indexBySort(const QVector<int> &idx, const QVariantList &values, bool caseInsensitive, bool partial) const;
     const Row *rowAt(int index) const;
     void fetchPage(int index) const;
     void setCurrent(int index, bool notify = true);
@@ -258,9 +268,11 @@ private:
     // Query sets larger than their first rows: the statement and its filter
     // values, the row count, and the temporary copy read by position.
     QString m_selectSql;
+    QString m_unorderedSql;  // the same rows in no particular order (counts, sums, look-ups)
     QVariantList m_selectParams;
     int m_queryCount = -1;
     mutable QString m_copy;
+    mutable bool m_lookupByCopy = false;
     mutable QSet<int> m_copyIndexes;
 };
 
