@@ -14,6 +14,7 @@
 #include "rules/UndocumentedLimitCheck.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/PreviewWindow.h"
 #include "widgets/ProgressPanel.h"
 
 #include <QAbstractItemModel>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -158,6 +160,13 @@ TEST_F(ListScreensFixture, UndocumentedHoldersAsATree)
     s->tree()->expand(ali);
     s->parentWidget()->showMaximized();
     aztest::savePng(s->parentWidget(), S("liste_belgesiz_agac"));
+    // "Yazdır" opens the current person's report.
+    aztest::find<QAction>(s, S("Yazdir"))->trigger();
+    EXPECT_EQ(dm->state().reportKey, S("REPBELGESIZ"));
+    bool previewed = false;
+    for (QMdiSubWindow *sub : w->mdiArea()->subWindowList())
+        previewed = previewed || qobject_cast<ui::PreviewWindow *>(sub->widget());
+    EXPECT_TRUE(previewed);
     // A person without undocumented rows opens onto nothing and has no total.
     aztest::find<QLineEdit>(s, S("BulSoyad"))->setText(S("Kaya"));
     aztest::find<QPushButton>(s, S("BulKisi"))->click();

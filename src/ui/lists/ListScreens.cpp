@@ -426,7 +426,8 @@ UndocumentedListScreen::UndocumentedListScreen(data::DataModule &dm, MainWindow 
     m_tree->header()->setStretchLastSection(false);
     const QFontMetrics fm(m_tree->font());
     for (int c = 0; c < m_model->columnCount(); ++c)
-        m_tree->setColumnWidth(c, std::max(fm.horizontalAdvance(m_model->columns()[c].title) + 24, c == 0 ? 120 : 70));
+        m_tree->setColumnWidth(c, std::max(QFontMetrics(m_tree->header()->font()).horizontalAdvance(m_model->columns()[c].title) * 6 / 5 + 24,
+                                           c == 0 ? 120 : 70));  // the header's captions are drawn bold
     auto spanPersons = [this] {
         for (int r = 0; r < m_model->rowCount(); ++r)
             m_tree->setFirstColumnSpanned(r, QModelIndex(), true);
