@@ -110,15 +110,19 @@ TEST_F(ImportScreen, TeskadFromTheMenuFillsTheRegisterAndOpensItsPrintForm)
         EXPECT_TRUE(d.messages.isEmpty());
         EXPECT_EQ(pages(), 0);
     }
-    Driver d(QStringLiteral(ARAZINOTA_TEST_FIXTURES "/mdb/teskad.mdb"));
-    w->action(S("TeskadOku"))->trigger();
-    EXPECT_EQ(d.messages, (QStringList{S("Aktarım Tamamlandı!!!"), S("Ha Düzenlendi!!!")}));
-    EXPECT_EQ(pages(), 108);
-    EXPECT_FALSE(w->progressPanel()->isVisible());
-    QMdiSubWindow *active = w->mdiArea()->activeSubWindow();
-    ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->widget()->objectName(), S("TFrmKutuk"));
-    aztest::savePng(w.get(), S("kutuk_aktar_teskad"));
+    {
+        // Its own scope: a driver still watching would answer the next import's
+        // message boxes too and take them from the next driver.
+        Driver d(QStringLiteral(ARAZINOTA_TEST_FIXTURES "/mdb/teskad.mdb"));
+        w->action(S("TeskadOku"))->trigger();
+        EXPECT_EQ(d.messages, (QStringList{S("Aktarım Tamamlandı!!!"), S("Ha Düzenlendi!!!")}));
+        EXPECT_EQ(pages(), 108);
+        EXPECT_FALSE(w->progressPanel()->isVisible());
+        QMdiSubWindow *active = w->mdiArea()->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->widget()->objectName(), S("TFrmKutuk"));
+        aztest::savePng(w.get(), S("kutuk_aktar_teskad"));
+    }
 
     // A second import is refused with the reason; the register stays as it is.
     Driver again(QStringLiteral(ARAZINOTA_TEST_FIXTURES "/mdb/arcgis.mdb"));
