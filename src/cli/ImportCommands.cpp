@@ -50,6 +50,11 @@ int runImport(Context &ctx, const QStringList &args)
             ctx.err << "Uyarı: " << w << '\n';
         for (const QString &m : s.messages)
             ctx.out << m << '\n';
+        if (request.format == imports::Format::Neva) {
+            // The minutes side: parcels, owners and rights rows written.
+            ctx.out << "Parsel: " << s.pages << "\nMalik: " << s.owners << "\nBeyan/şerh/hak satırı: " << s.rights << '\n';
+            return kOk;
+        }
         ctx.out << "Sayfa: " << s.pages << "\nCilt ayracı: " << s.separators << "\nBoş sayfa: " << s.blankPages
                 << "\nMalik satırı: " << s.owners << "\nBeyan/şerh/hak satırı: " << s.rights
                 << "\nRehin satırı: " << s.mortgages << '\n';

@@ -30,6 +30,8 @@ struct Attached {
 // the others refuse it.
 void checkRegister(data::DataModule &dm, const Reader &reader)
 {
+    if (!reader.fillsRegister)
+        return;
     if (!reader.replacesRegister) {
         requireEmptyRegister(dm.db());
         return;
@@ -52,6 +54,8 @@ ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, co
         throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
     db::Db &db = dm.db();
     checkRegister(dm, *reader);
+    if (reader->preflight)
+        reader->preflight(db);
     {
         db::Db staging(stagedSqlite, db::Db::Mode::ReadWrite);
         // The kind of source is checked on the staged copy before anything is written.
@@ -61,7 +65,8 @@ ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, co
     ImportSummary summary;
     Attached src(db, stagedSqlite);
     commands::run(dm, reader->title, [&] {
-        ensureSideTables(db);
+        if (reader->fillsRegister)
+            ensureSideTables(db);
         reader->import(db, request, summary, progress);
     });
     return summary;
@@ -75,8 +80,10 @@ ImportSummary importRegister(data::DataModule &dm, const QString &source, const 
         throw ImportError(QStringLiteral("Bu biçimde aktarım henüz yapılamıyor."));
     if (!QFileInfo::exists(source))
         throw ImportError(QStringLiteral("Dosya bulunamadı: %1").arg(source));
-    if (!reader->replacesRegister)
+    if (reader->fillsRegister && !reader->replacesRegister)
         requireEmptyRegister(dm.db());  // refused before the source is read at all
+    if (reader->preflight)
+        reader->preflight(dm.db());
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ImportError(QStringLiteral("Geçici klasör oluşturulamadı."));
@@ -84,7 +91,17 @@ ImportSummary importRegister(data::DataModule &dm, const QString &source, const 
     const foreign::StageResult r = foreign::stageForeignFile(source, staged, progress);
     if (!r.ok)
         throw ImportError(r.message);
-    return importStaged(dm, staged, request, progress);
+    ImportSummary summary = importStaged(dm, staged, request, progress);
+    writeBackToSource(staged, source, request, summary);
+    return summary;
+}
+
+void writeBackToSource(const QString &stagedSqlite, const QString &source, const ImportRequest &request,
+                       ImportSummary &summary)
+{
+    const Reader *reader = readerFor(request.format);
+    if (reader && reader->writeBack)
+        reader->writeBack(stagedSqlite, source, request, summary);
 }
 
 } // namespace az::imports

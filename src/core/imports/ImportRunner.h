@@ -28,4 +28,10 @@ ImportSummary importRegister(data::DataModule &dm, const QString &source, const 
 ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, const ImportRequest &request,
                            Progress &progress);
 
+// The reader's changes to the user's source (NEVA's .DBF columns and tables),
+// from a staged copy the import has run on; nothing for other readers. A
+// failure becomes a warning of the summary and leaves the source unchanged.
+void writeBackToSource(const QString &stagedSqlite, const QString &source, const ImportRequest &request,
+                       ImportSummary &summary);
+
 } // namespace az::imports

@@ -31,6 +31,8 @@ const Reader *readerFor(Format format)
     static const Reader copy = copyReader();
     static const Reader cagdas = cagdasReader();
     static const Reader kayaSoft = kayaSoftReader();
+    static const Reader neva = nevaReader(Format::Neva);
+    static const Reader nevaKutuk = nevaReader(Format::NevaKutuk);
     switch (format) {
     case Format::Netcad:
         return &netcad;
@@ -46,6 +48,10 @@ const Reader *readerFor(Format format)
         return &cagdas;
     case Format::KayaSoft:
         return &kayaSoft;
+    case Format::Neva:
+        return &neva;
+    case Format::NevaKutuk:
+        return &nevaKutuk;
     default:
         return nullptr;
     }

@@ -45,8 +45,15 @@ struct Reader {
     QString sourceExtension;   // file filter of the dialog
     QList<SourceTable> needs;  // checked on the staged source before anything else
     bool replacesRegister = false;  // empties the register itself (after asking) instead of refusing a filled one
+    bool fillsRegister = true;      // false: a reader of the minutes side (no register checks, side tables untouched)
+    // Checks of the project of its own, before anything is written (throws ImportError).
+    std::function<void(db::Db &project)> preflight;
     std::function<void(db::Db &staging, const ImportRequest &)> prepare;
     std::function<void(db::Db &project, const ImportRequest &, ImportSummary &, Progress &)> import;
+    // After the import was committed: the changes the format keeps in the
+    // user's own source, taken from the staged copy (a failure is a warning of
+    // the summary; the source is then unchanged).
+    std::function<void(const QString &stagedSqlite, const QString &source, const ImportRequest &, ImportSummary &)> writeBack;
 };
 
 // The reader of a format; nullptr for a format not read yet.
@@ -62,6 +69,7 @@ Reader arcGisReader();
 Reader copyReader();
 Reader cagdasReader();
 Reader kayaSoftReader();
+Reader nevaReader(Format which);  // Format::Neva ("Aktar") or Format::NevaKutuk ("Kütüğe Aktar")
 
 // KayaSoft's "Ha,m2 Düzenle": hectares between dashes ("-" where only square
 // metres), square metres to four digits; running it again changes nothing.

@@ -13,6 +13,7 @@
 #include "fees/FeeScreens.h"
 #include "lists/ListScreens.h"
 #include "lists/ParselListScreen.h"
+#include "imports/FolderImportScreens.h"
 #include "imports/ImportScreens.h"
 #include "merge/MergeScreen.h"
 #include "bulk/BulkScreens.h"
@@ -69,6 +70,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerStartPage,
         registerImportScreens,
         registerRegisterImports,
+        registerFolderImports,
     };
     return regs;
 }
