@@ -4,6 +4,7 @@
 #include "imports/ImportRunner.h"
 #include "shell/MainWindow.h"
 #include "widgets/ProgressPanel.h"
+#include "widgets/ScreenLife.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -162,7 +163,9 @@ void registerFolderImports(MainWindow &w)
         const QString folder = chooseSourceFolder(w);
         if (folder.isEmpty())
             return;
-        w.addChild(new NevaScreen(*dm, w, folder))->show();
+        auto *screen = new NevaScreen(*dm, w, folder);
+        w.addChild(screen)->show();
+        closeWithProject(screen, *dm);
     });
     w.setHandler(S("ASKIOKU1Click"), [&w] {
         data::DataModule *dm = w.dataModule();
@@ -171,7 +174,11 @@ void registerFolderImports(MainWindow &w)
         const QString folder = chooseSourceFolder(w);
         if (folder.isEmpty())
             return;
-        w.guarded([&] { w.addChild(new AskiScreen(*dm, w, folder))->showMaximized(); });
+        w.guarded([&] {
+            auto *screen = new AskiScreen(*dm, w, folder);
+            w.addChild(screen)->showMaximized();
+            closeWithProject(screen, *dm);
+        });
     });
 }
 
