@@ -65,28 +65,28 @@ void removeTemporary(const QString &tmp)
     throw StageError(QStringLiteral("%1 tablosuna yazılamadı: %2 Klasördeki dosyalar değiştirilmedi.").arg(label(table), why));
 }
 
-void setValue(DBFHandle h, int record, int field, const DbfField &spec, const QVariant &v, codec::CodePage cp,
+void setValue(DBFHandle h, int record, int field, const DbfField &fdef, const QVariant &v, codec::CodePage cp,
               const QString &table)
 {
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
         DBFWriteNULLAttribute(h, record, field);
         return;
     }
-    if (spec.type == 'N') {
+    if (fdef.type == 'N') {
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         if (!ok || n > INT_MAX || n < INT_MIN || !DBFWriteIntegerAttribute(h, record, field, int(n)))
-            fail(table, QStringLiteral("«%1» alanına %2 sığmıyor.").arg(spec.name, v.toString()));
+            fail(table, QStringLiteral("«%1» alanına %2 sığmıyor.").arg(fdef.name, v.toString()));
         return;
     }
     const QByteArray bytes = codec::encode(v.toString(), cp);
-    if (bytes.size() > spec.width)
+    if (bytes.size() > fdef.width)
         fail(table, QStringLiteral("«%1» alanına sığmayan bir değer var (%2 karakter, alan %3 karakter).")
-                        .arg(spec.name)
+                        .arg(fdef.name)
                         .arg(bytes.size())
-                        .arg(spec.width));
+                        .arg(fdef.width));
     if (!DBFWriteStringAttribute(h, record, field, bytes.constData()))
-        fail(table, QStringLiteral("«%1» alanı yazılamadı.").arg(spec.name));
+        fail(table, QStringLiteral("«%1» alanı yazılamadı.").arg(fdef.name));
 }
 
 // Finds a field by name (case-blind); -1 when missing.
@@ -152,12 +152,12 @@ void writeTable(const DbfTableUpdate &u, const QString &tmp, codec::CodePage fal
         idx << i;
     }
     // The width a value may take is the field's own where the field was already there.
-    QList<DbfField> specs = u.fields;
-    for (qsizetype i = 0; i < specs.size(); ++i) {
+    QList<DbfField> defs = u.fields;
+    for (qsizetype i = 0; i < defs.size(); ++i) {
         int width = 0, decimals = 0;
         const DBFFieldType t = DBFGetFieldInfo(out.get(), idx[i], nullptr, &width, &decimals);
-        specs[i].width = width;
-        specs[i].type = (t == FTInteger || t == FTDouble) ? 'N' : 'C';
+        defs[i].width = width;
+        defs[i].type = (t == FTInteger || t == FTDouble) ? 'N' : 'C';
     }
     const int newLength = recordLength(out.get());
     const int records = DBFGetRecordCount(in.get());
@@ -175,8 +175,8 @@ void writeTable(const DbfTableUpdate &u, const QString &tmp, codec::CodePage fal
             continue;
         if (row >= u.rows.size())
             fail(u.path, QStringLiteral("Tablo okunduktan sonra değişmiş."));
-        for (qsizetype i = 0; i < specs.size(); ++i)
-            setValue(out.get(), r, idx[i], specs[i], u.rows[row].value(i), cp, u.path);
+        for (qsizetype i = 0; i < defs.size(); ++i)
+            setValue(out.get(), r, idx[i], defs[i], u.rows[row].value(i), cp, u.path);
         ++row;
     }
     if (row != u.rows.size())
