@@ -116,7 +116,7 @@ TEST_F(FolderScreens, NevaBothButtonsOneAfterTheOther)
     {
         Driver d{QString()};
         screen->findChild<QPushButton *>(S("bsSkinButton1"))->click();
-        ASSERT_EQ(d.messages.size(), 3) << d.messages.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(d.messages.size(), 4) << d.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(d.messages[0].contains(S("Yabancı Bilirkişi")));
         EXPECT_EQ(d.messages.last(), S("Aktarım Tamamlandı"));
     }

@@ -88,9 +88,15 @@ void NevaScreen::transfer(bool toRegister)
 
 QVariant AskTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    const QVariant &v = m_t.rows[size_t(index.row())].value(index.column());
+    const QVariant v = m_t.rows[size_t(index.row())].value(index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+        return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     return v;
 }
 
@@ -164,7 +170,9 @@ void registerFolderImports(MainWindow &w)
         if (folder.isEmpty())
             return;
         auto *screen = new NevaScreen(*dm, w, folder);
-        w.addChild(screen)->show();
+        QMdiSubWindow *sub = w.addChild(screen);
+        sub->resize(760, 200);
+        sub->show();
         closeWithProject(screen, *dm);
     });
     w.setHandler(S("ASKIOKU1Click"), [&w] {
