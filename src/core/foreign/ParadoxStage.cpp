@@ -151,6 +151,7 @@ public:
                 failDamaged(m_path, QStringLiteral("(%1. kayıt okunamadı.)").arg(r + 1));
             QList<QVariant> row;
             row.reserve(h->px_numfields);
+            m_record = r + 1;
             for (int i = 0; i < h->px_numfields; ++i)
                 row << value(h->px_fields[i], buf.data() + m_offsets[i]);
             table.rows.push_back(std::move(row));
@@ -171,6 +172,9 @@ private:
             const QString mb = dir.filePath(fi.completeBaseName() + ext);
             if (QFileInfo(mb).isFile()) {
                 if (PX_set_blob_file(m_doc.get(), QFile::encodeName(mb).constData()) < 0)
+                    failDamaged(mb, {});
+                m_mb.setFileName(mb);
+                if (!m_mb.open(QIODevice::ReadOnly))
                     failDamaged(mb, {});
                 m_hasBlobFile = true;
                 return;
@@ -263,12 +267,19 @@ private:
                 const QByteArray cut = end >= 0 ? head.left(end) : head;
                 return cut.isEmpty() ? QVariant() : QVariant(text(cut));
             }
+            if (f.px_flen <= 10)
+                return {};
+            const quint32 stored = littleEndian(data + f.px_flen - 6, 4);
+            if (stored == 0)
+                return {};  // an empty memo or blob
+            if (stored > quint32(f.px_flen - 10) && !blobInMemoFile(data + f.px_flen - 10, stored))
+                failMemo(f);
             char *v = nullptr;
             int mod = 0, size = 0;
             const int rc = PX_get_data_blob(d, data, f.px_flen, &mod, &size, &v);
-            if (rc < 0)
-                failDamaged(m_path, QStringLiteral("(Not dosyası okunamadı.)"));
-            if (rc == 0 || !v || size < 0)
+            if (rc < 0 || size < 0 || (rc > 0 && !v))
+                failMemo(f);
+            if (rc == 0 || !v)
                 return {};
             QByteArray raw(v, size);
             d->free(d, v);
@@ -316,6 +327,49 @@ private:
         });
     }
 
+    static quint32 littleEndian(const char *p, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint32(static_cast<unsigned char>(p[i]));
+        return v;
+    }
+
+    // The record's pointer (block offset | index, length) is checked against
+    // the memo file before the library follows it: a pointer past the end of
+    // a cut file, into a free or header block, or a length the block does not
+    // hold would otherwise be read as whatever memory held.
+    bool blobInMemoFile(const char *pointer, quint32 length)
+    {
+        const qint64 offset = littleEndian(pointer, 4) & 0xffffff00u;
+        const int index = int(littleEndian(pointer, 4) & 0xffu);
+        const qint64 fileSize = m_mb.size();
+        char head[12];
+        if (offset == 0 || offset + 12 > fileSize || !m_mb.seek(offset) || m_mb.read(head, 12) != 12)
+            return false;
+        if (head[0] == 2)  // a block of its own: 9 bytes of header, then the text
+            return index == 0xff && littleEndian(head + 3, 4) == length && offset + 9 + qint64(length) <= fileSize;
+        if (head[0] == 3) {  // a shared block: 64 entries of 5 bytes after its 12-byte header
+            char entry[5];
+            if (index >= 64 || offset + 4096 > fileSize || !m_mb.seek(offset + 12 + index * 5) || m_mb.read(entry, 5) != 5)
+                return false;
+            const quint32 units = static_cast<unsigned char>(entry[1]);
+            const quint32 last = static_cast<unsigned char>(entry[4]);
+            const qint64 start = qint64(static_cast<unsigned char>(entry[0])) * 16;
+            return units > 0 && units < 128 && (units - 1) * 16 + last == length && start >= 12 + 64 * 5
+                   && start + qint64(length) <= 4096;
+        }
+        return false;
+    }
+
+    [[noreturn]] void failMemo(const pxfield_t &f) const
+    {
+        throw StageError(QStringLiteral("Paradox not dosyası bozuk: %1 (%2, %3. kaydın «%4» alanı okunamadı). Tablo aktarılmadı.")
+                             .arg(stageFileLabel(m_mb.fileName()), stageFileLabel(m_path))
+                             .arg(m_record)
+                             .arg(text(QByteArray(f.px_fname))));
+    }
+
     QString m_path;
     const ParadoxStageOptions &m_options;
     QStringList *m_warnings;
@@ -323,6 +377,8 @@ private:
     codec::CodePage m_cp = codec::CodePage::IBM857;
     QList<int> m_offsets;
     bool m_hasBlobFile = false;
+    QFile m_mb;
+    int m_record = 0;
 };
 
 QStringList tableFiles(const QString &fileOrFolder)

@@ -27,6 +27,7 @@
 #include "shell/Theme.h"
 #include "transfer/EtakTransferActions.h"
 #include "imports/RegisterImportActions.h"
+#include "imports/KayaScreen.h"
 #include "widgets/MessagePrompter.h"
 #include "shell/UndoActions.h"
 #include "widgets/ProgressPanel.h"
@@ -69,6 +70,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerStartPage,
         registerImportScreens,
         registerRegisterImports,
+        registerKayaScreen,
     };
     return regs;
 }
