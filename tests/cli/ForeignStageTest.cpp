@@ -243,7 +243,7 @@ TEST_F(ForeignStage, ParadoxMemosFromTheMemoFile)
         const auto r = stage(source);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         db::Db db(out, db::Db::Mode::ReadOnly);
-        auto st = db.prepare(QStringLiteral("SELECT No, Not FROM NOTLAR ORDER BY rowid"));
+        auto st = db.prepare(QStringLiteral("SELECT No, \"Not\" FROM NOTLAR ORDER BY rowid"));
         QStringList got;
         while (st.step())
             got << (st.isNull(1) ? QStringLiteral("NULL") : st.getText(1));

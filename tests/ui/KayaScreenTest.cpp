@@ -124,7 +124,7 @@ TEST_F(KayaScreenTest, ChoosesAWorkAndReplacesTheRegister)
     join->click();
     EXPECT_EQ(click("bsSkinButton3"), (QStringList{S("Ha,m Düzenlendi!!!"), S("Aktarım Tamamlandı!!!")}));
     EXPECT_EQ(q(S("SELECT COUNT(*) FROM KUTUK_B WHERE PARSEL_ID IN (101, 103, 103001, 88888)")).toInt(), 4);
-    EXPECT_EQ(q(S("SELECT KOY || '|' || MAH || '|' || Ha || '|' || m FROM KUTUK_B WHERE PARSEL_ID = 101")).toString(),
+    EXPECT_EQ(q(S("SELECT KOY || '|' || COALESCE(MAH, '') || '|' || Ha || '|' || m FROM KUTUK_B WHERE PARSEL_ID = 101")).toString(),
               S("Kocadere||-2-|0045"));
     EXPECT_EQ(q(S("SELECT BEYANLAR || '|' || SERH || '|' || HAKLAR FROM KUTUK_HAKLAR WHERE PARSEL_ID = 101")).toString(),
               S("Birinci beyan|Beşinci şerh|Altıncı hak"));

@@ -171,8 +171,8 @@ private:
         for (const QString &ext : {QStringLiteral(".MB"), QStringLiteral(".mb"), QStringLiteral(".Mb")}) {
             const QString mb = dir.filePath(fi.completeBaseName() + ext);
             if (QFileInfo(mb).isFile()) {
-                if (PX_set_blob_file(m_doc.get(), QFile::encodeName(mb).constData()) < 0)
-                    failDamaged(mb, {});
+                // The memo file is read here, not by pxlib: its block scan
+                // overruns its own stack on some files (a crash of the stage).
                 m_mb.setFileName(mb);
                 if (!m_mb.open(QIODevice::ReadOnly))
                     failDamaged(mb, {});
@@ -269,20 +269,15 @@ private:
             }
             if (f.px_flen <= 10)
                 return {};
-            const quint32 stored = littleEndian(data + f.px_flen - 6, 4);
+            const int leader = f.px_flen - 10;
+            const quint32 stored = littleEndian(data + leader + 4, 4);
             if (stored == 0)
                 return {};  // an empty memo or blob
-            if (stored > quint32(f.px_flen - 10) && !blobInMemoFile(data + f.px_flen - 10, stored))
+            QByteArray raw;
+            if (stored <= quint32(leader))
+                raw = QByteArray(data, int(stored));
+            else if (!readFromMemoFile(data + leader, stored, f.px_ftype == pxfGraphic, &raw))
                 failMemo(f);
-            char *v = nullptr;
-            int mod = 0, size = 0;
-            const int rc = PX_get_data_blob(d, data, f.px_flen, &mod, &size, &v);
-            if (rc < 0 || size < 0 || (rc > 0 && !v))
-                failMemo(f);
-            if (rc == 0 || !v)
-                return {};
-            QByteArray raw(v, size);
-            d->free(d, v);
             if (memo) {
                 const qsizetype end = raw.indexOf('\0');
                 if (end >= 0)
@@ -335,11 +330,13 @@ private:
         return v;
     }
 
-    // The record's pointer (block offset | index, length) is checked against
-    // the memo file before the library follows it: a pointer past the end of
-    // a cut file, into a free or header block, or a length the block does not
-    // hold would otherwise be read as whatever memory held.
-    bool blobInMemoFile(const char *pointer, quint32 length)
+    // A value kept in the memo file: the record's pointer (block offset | index,
+    // length) leads to a block of its own (type 2: 9 bytes of header, then the
+    // value; a picture has 8 bytes more) or to an entry of a shared block (type
+    // 3: 64 entries of 5 bytes after a 12-byte header). A pointer past the end
+    // of a cut file, into a free or header block, or a length the block does
+    // not hold is refused rather than read.
+    bool readFromMemoFile(const char *pointer, quint32 length, bool picture, QByteArray *out)
     {
         const qint64 offset = littleEndian(pointer, 4) & 0xffffff00u;
         const int index = int(littleEndian(pointer, 4) & 0xffu);
@@ -347,19 +344,33 @@ private:
         char head[12];
         if (offset == 0 || offset + 12 > fileSize || !m_mb.seek(offset) || m_mb.read(head, 12) != 12)
             return false;
-        if (head[0] == 2)  // a block of its own: 9 bytes of header, then the text
-            return index == 0xff && littleEndian(head + 3, 4) == length && offset + 9 + qint64(length) <= fileSize;
-        if (head[0] == 3) {  // a shared block: 64 entries of 5 bytes after its 12-byte header
+        qint64 start = 0;
+        qint64 size = length;
+        if (head[0] == 2) {
+            if (index != 0xff || littleEndian(head + 3, 4) != length)
+                return false;
+            start = offset + 9;
+            if (picture) {
+                start += 8;
+                size -= 8;
+            }
+        } else if (head[0] == 3) {
             char entry[5];
             if (index >= 64 || offset + 4096 > fileSize || !m_mb.seek(offset + 12 + index * 5) || m_mb.read(entry, 5) != 5)
                 return false;
             const quint32 units = static_cast<unsigned char>(entry[1]);
             const quint32 last = static_cast<unsigned char>(entry[4]);
-            const qint64 start = qint64(static_cast<unsigned char>(entry[0])) * 16;
-            return units > 0 && units < 128 && (units - 1) * 16 + last == length && start >= 12 + 64 * 5
-                   && start + qint64(length) <= 4096;
+            const qint64 within = qint64(static_cast<unsigned char>(entry[0])) * 16;
+            if (units == 0 || (units - 1) * 16 + last != length || within < 12 + 64 * 5 || within + size > 4096)
+                return false;
+            start = offset + within;
+        } else {
+            return false;
         }
-        return false;
+        if (size <= 0 || start + size > fileSize || !m_mb.seek(start))
+            return false;
+        *out = m_mb.read(size);
+        return out->size() == size;
     }
 
     [[noreturn]] void failMemo(const pxfield_t &f) const

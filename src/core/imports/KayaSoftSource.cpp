@@ -44,10 +44,12 @@ KayaSoftSource::KayaSoftSource(const QString &folder, Progress &progress) : m_fo
     db::Db staging(m_staged, db::Db::Mode::ReadOnly);
     requireSource(staging, reader->needs, reader->kindName, QStringLiteral("main"));
     const QList<db::ColumnInfo> columns = staging.columns(QStringLiteral("is_adi"));
-    int keyColumn = 0;
+    int keyColumn = 0, nameColumn = 0;
     for (const db::ColumnInfo &c : columns) {
         if (c.name.compare(QLatin1String("Kayit_no"), Qt::CaseInsensitive) == 0)
             keyColumn = int(m_columns.size());
+        if (c.name.compare(QLatin1String("Mahalle_koy"), Qt::CaseInsensitive) == 0)
+            nameColumn = int(m_columns.size());
         m_columns << c.name;
     }
     // Every field in the table's order (no source name enters the statement);
@@ -59,6 +61,7 @@ KayaSoftSource::KayaSoftSource(const QString &folder, Progress &progress) : m_fo
             row << cellText(st.value(i), columns[i].declaredType);
         m_rows << row;
         m_workNos << st.value(keyColumn).toLongLong();
+        m_workNames << st.value(nameColumn).toString().trimmed();
     }
 }
 

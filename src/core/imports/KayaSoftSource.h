@@ -33,6 +33,8 @@ public:
     const QList<QStringList> &workRows() const { return m_rows; }
     // The work's Kayit_no of a row of the list; 0 when out of range.
     qint64 workNo(int row) const { return row >= 0 && row < m_workNos.size() ? m_workNos[row] : 0; }
+    // The work's name (Mahalle_koy) of a row of the list.
+    QString workName(int row) const { return m_workNames.value(row); }
 
     // Replaces the large register with the work of request.isNo (asks first when
     // the register holds pages). Throws ImportError or db::DbError; the project
@@ -47,6 +49,7 @@ private:
     QStringList m_columns;
     QList<QStringList> m_rows;
     QList<qint64> m_workNos;
+    QStringList m_workNames;
 };
 
 // "Ha,m2 Düzenle" on its own, as one named step over the large register.

@@ -5,6 +5,7 @@
 #include "imports/KayaSoftSource.h"
 #include "shell/MainWindow.h"
 #include "widgets/ProgressPanel.h"
+#include "widgets/ScreenLife.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -83,6 +84,8 @@ KayaScreen::KayaScreen(data::DataModule &dm, MainWindow &main, std::unique_ptr<i
     setObjectName(S("FrmKaya"));
     setWindowTitle(S("KayaSoft Verisini Kütüğe Yaz"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The chosen work goes into the project the screen was opened on.
+    closeWithProject(this, m_dm);
 
     auto *caption = new QLabel(S("Çalışma Dosyaları"), this);
     caption->setObjectName(S("bsSkinLabel1"));
@@ -176,10 +179,13 @@ void KayaScreen::importCurrentWork()
 {
     imports::ImportRequest request;
     request.format = imports::Format::KayaSoft;
-    request.isNo = m_source->workNo(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1);
-    // The work's name goes to KOY or to MAH (set, even empty, means MAH).
+    const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    request.isNo = m_source->workNo(row);
+    // The work's name goes to KOY or to MAH.
     if (m_mah->isChecked())
-        request.mahalle = S("");
+        request.mahalle = m_source->workName(row);
+    else
+        request.koy = m_source->workName(row);
     request.joinDeclarations = m_join->isChecked();
     ScreenProgress progress(m_gauge, m_label->text(), *m_main.progressPanel());
     const imports::ImportSummary s = m_source->importWork(m_dm, request, progress);
