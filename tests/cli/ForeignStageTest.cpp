@@ -217,4 +217,69 @@ TEST_F(ForeignStage, DamagedTablesFailInTurkishAndLeaveNothing)
     EXPECT_EQ(r.code, 1);
 }
 
+// Memo fields: a text that fits the record's leading part and texts kept in
+// the memo file (.MB; one over two 4096-byte blocks) come back whole with their
+// Turkish letters; an empty memo is null. A damaged memo file refuses the table,
+// naming the file, the record and the field: a long text is never cut silently.
+TEST_F(ForeignStage, ParadoxMemosFromTheMemoFile)
+{
+    const QString folder = dir.filePath(QStringLiteral("notlar"));
+    QDir().mkpath(folder);
+    const QString table = QDir(folder).filePath(QStringLiteral("NOTLAR.DB"));
+    const QString memoFile = QDir(folder).filePath(QStringLiteral("NOTLAR.MB"));
+    const QString shortText = QStringLiteral("Kısa ığüş");  // 9 bytes in code page 857: inside the record
+    const QString mediumText = QStringLiteral("Şeker Çiftliği yolu üzerindeki dere kenarı; İĞÜŞÖÇ ığüşöç");
+    QString longText;
+    for (int i = 1; longText.size() < 6000; ++i)
+        longText += QStringLiteral("%1. satır: Ağaçlık ve bağ, İsmail Öztürk'ün zilyetliğindedir. ").arg(i);
+    const QList<ForeignField> fields = {{"No", pxfLong, 4}, {"Not", pxfMemoBLOb, 20}};
+    const QList<ForeignRow> rows = {{1, shortText}, {2, longText}, {3, mediumText}, {4, QVariant()}, {5, QString()}};
+    ASSERT_TRUE(aztest::writeParadox(table, fields, rows, 857, codec::CodePage::IBM857, 1));
+    ASSERT_TRUE(QFileInfo(memoFile).size() > 3 * 4096);
+
+    for (const QString &source : {table, folder}) {
+        SCOPED_TRACE(source.toStdString());
+        QFile::remove(out);
+        const auto r = stage(source);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        db::Db db(out, db::Db::Mode::ReadOnly);
+        auto st = db.prepare(QStringLiteral("SELECT No, \"Not\" FROM NOTLAR ORDER BY rowid"));
+        QStringList got;
+        while (st.step())
+            got << (st.isNull(1) ? QStringLiteral("NULL") : st.getText(1));
+        EXPECT_EQ(got, (QStringList{shortText, longText, mediumText, QStringLiteral("NULL"), QStringLiteral("NULL")}));
+        EXPECT_EQ(db.columnType(QStringLiteral("NOTLAR"), QStringLiteral("Not")), QStringLiteral("LONGTEXT"));
+    }
+
+    // The long text's block is the first after the header block (offset 4096).
+    const QByteArray mb = readAll(memoFile);
+    const QByteArray px = readAll(table);
+    QByteArray freeBlock = mb;
+    freeBlock[4096] = char(4);  // a block marked free
+    QByteArray wrongLength = mb;
+    wrongLength[4096 + 3] = char(wrongLength[4096 + 3] + 1);  // the block's length differs from the record's
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut inside the long text", mb.left(4096 + 1000)},
+        {"only the header block", mb.left(4096)},
+        {"free block", freeBlock},
+        {"length differs", wrongLength},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(memoFile, c.bytes);
+        QFile::remove(out);
+        const auto r = stage(table);
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Paradox not dosyası bozuk: NOTLAR.MB (NOTLAR.DB, 2. kaydın «Not» alanı okunamadı)")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(readAll(memoFile), c.bytes);
+        EXPECT_EQ(readAll(table), px);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // what the tool refuses.
 #include "db/Db.h"
 #include "support/CliRun.h"
+#include "TestPaths.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,4 +101,22 @@ TEST_F(CliRegister, RefusesWhatItCannotDo)
     const aztest::CliResult r = aztest::runCli({S("kutuk"), dir.filePath(S("yok.tkdb")), S("kucuk")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(S("Proje dosyası bulunamadı")));
+}
+
+// After an ArcGIS import by the batch tool the next command, another process,
+// builds the small register the usual way; --arcgis asks for the ArcGIS linking.
+TEST_F(CliRegister, ArcGisImportThenSmallRegisterWithAndWithoutTheOption)
+{
+    aztest::CliResult r = aztest::runCli({S("kutuk-aktar"), project, QStringLiteral(ARAZINOTA_TEST_FIXTURES "/mdb/arcgis.mdb"),
+                                          S("--bicim"), S("arcgis")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = aztest::runCli({S("kutuk"), project, S("kucuk")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(S("Arcgis için")));
+    EXPECT_EQ(scalar(project, S("SELECT COUNT(*) FROM K_KUTUK WHERE PARSEL_ID = 66666")), 2);
+    r = aztest::runCli({S("kutuk"), project, S("kucuk"), S("--arcgis")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S("Arcgis için Küçük Kütük Hazırlandı")));
+    EXPECT_EQ(scalar(project, S("SELECT COUNT(*) FROM K_KUTUK WHERE PARSEL_ID = 66666 OR K_PARSEL_ID IS NOT PARSEL_ID")), 0);
+    EXPECT_GT(scalar(project, S("SELECT COUNT(*) FROM K_KUTUK")), 0);
 }

@@ -5,7 +5,8 @@
 
 #include "foreign/ParadoxStage.h"
 #include "ImportFixture.h"
-#include "support/ForeignFiles.h"
+#include "imports/KayaSoftSource.h"
+#include "support/KayaFolder.h"
 
 #include <QDir>
 
@@ -24,8 +25,6 @@ QStringList column(db::Db &db, const QString &sql)
     return out;
 }
 
-int paradoxDay(const QDate &d) { return int(d.toJulianDay() - 1721425); }
-
 struct KayaFixture : ImportFixture {
     QString folder;
 
@@ -34,66 +33,7 @@ struct KayaFixture : ImportFixture {
         ImportFixture::SetUp();
         folder = dir.filePath(QStringLiteral("kaya"));
         QDir().mkpath(folder);
-        const auto cp = codec::CodePage::IBM857;
-        ASSERT_TRUE(writeParadox(QDir(folder).filePath(QStringLiteral("is_adi.DB")),
-                                 {{"Kayit_no", pxfLong, 4}, {"Mahalle_koy", pxfAlpha, 30}, {"Kesinlesme_Tarihi", pxfDate, 4}},
-                                 {{1, QStringLiteral("Kocadere"), paradoxDay(QDate(2010, 5, 12))},
-                                  {2, QStringLiteral("Yukarıköy"), paradoxDay(QDate(2011, 1, 3))}},
-                                 857, cp, 1));
-        QList<ForeignField> pf = {{"Kayit_no", pxfLong, 4}, {"Is_adina", pxfLong, 4}, {"Kutuk_Cilt", pxfAlpha, 5},
-                                  {"Kutuk_Sayfa", pxfAlpha, 5}, {"Ada_no", pxfLong, 4}, {"Parsel_no", pxfLong, 4},
-                                  {"Pafta", pxfAlpha, 10}, {"Ha", pxfAlpha, 5}, {"M2", pxfAlpha, 4}, {"DM2", pxfAlpha, 2},
-                                  {"Mevkii_sokak", pxfAlpha, 20}, {"Niteligi", pxfAlpha, 20}, {"Nevi", pxfAlpha, 20},
-                                  {"Davalimi", pxfAlpha, 5}};
-        QList<QByteArray> names;
-        for (int k = 1; k <= 6; ++k)
-            names << "G_A_H_beyan_" + QByteArray::number(k) << "G_A_H_Serhler_" + QByteArray::number(k)
-                  << "G_A_H_Muk_" + QByteArray::number(k);
-        for (int k = 1; k <= 3; ++k)
-            for (const char *stem : {"G_Reh_Harf_", "G_Reh_reh_mah_", "G_Reh_alacak_adi_soy_", "G_Reh_borc_mikt_", "G_Reh_faiz_",
-                                     "G_Reh_derece_", "G_Reh_muddet_", "G_Reh_tarih_", "G_Reh_no_", "G_Reh_dusunceler_"})
-                names << QByteArray(stem) + QByteArray::number(k);
-        for (const QByteArray &n : names)
-            pf << ForeignField{n, pxfAlpha, 30};
-        const int base = 14;
-        auto row = [&](int key, int work, const QVariant &cilt, const QVariant &sayfa, int parsel, const char *ha,
-                       const char *m2, const char *dava) {
-            ForeignRow r = {key, work, cilt, sayfa, 101, parsel, QStringLiteral("P-1"), QString::fromUtf8(ha),
-                            QString::fromUtf8(m2), QStringLiteral("10"), QStringLiteral("Dere"), QStringLiteral("Tarla"),
-                            QVariant(), QString::fromUtf8(dava)};
-            while (r.size() < pf.size())
-                r << QVariant();
-            return r;
-        };
-        ForeignRow p101 = row(101, 1, QStringLiteral("1"), QStringLiteral("1"), 1, "2", "45", "Hayır");
-        p101[base + names.indexOf("G_A_H_beyan_1")] = QStringLiteral("Birinci beyan");
-        p101[base + names.indexOf("G_A_H_Serhler_5")] = QStringLiteral("Beşinci şerh");
-        p101[base + names.indexOf("G_A_H_Muk_6")] = QStringLiteral("Altıncı hak");
-        p101[base + names.indexOf("G_Reh_Harf_1")] = QStringLiteral("A");
-        p101[base + names.indexOf("G_Reh_alacak_adi_soy_1")] = QStringLiteral("Ziraat Bankası");
-        p101[base + names.indexOf("G_Reh_borc_mikt_1")] = QStringLiteral("1000");
-        ForeignRow p103 = row(103, 1, QStringLiteral("2"), QStringLiteral("1"), 3, "", "5", "");
-        p103[base + names.indexOf("G_A_H_Muk_6")] = QStringLiteral("Yalnız altıncı");
-        // Written out of key order: the staged rows follow the key.
-        ASSERT_TRUE(writeParadox(QDir(folder).filePath(QStringLiteral("Parsel.DB")), pf,
-                                 {p103, row(104, 2, QStringLiteral("5"), QStringLiteral("9"), 4, "1", "100", ""), p101,
-                                  row(102, 1, QStringLiteral("1"), QStringLiteral("2"), 2, "", "300", "Evet"),
-                                  row(105, 1, QVariant(), QVariant(), 5, "", "", "")},
-                                 857, cp, 1));
-        QList<ForeignRow> owners = {
-            {101, QStringLiteral("Ali"), QStringLiteral("Kaya"), QStringLiteral("Veli"), QStringLiteral("Erkek"), QStringLiteral("VRS.İŞT."), 3, 8},
-            {101, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("Veli"), QStringLiteral("Kadın"), QStringLiteral("VRS.İŞT."), 1, 1},
-            {101, QStringLiteral("Can"), QStringLiteral("Şen"), QStringLiteral("-"), QStringLiteral("Erkek"), QStringLiteral("TAM"), 1, 1},
-            {102, QStringLiteral("Dava"), QStringLiteral("Sahibi"), QStringLiteral("X"), QStringLiteral("Erkek"), QStringLiteral("1/2"), 1, 2},
-            {104, QStringLiteral("Öteki"), QStringLiteral("İş"), QStringLiteral("Y"), QStringLiteral("Kadın"), QStringLiteral("TAM"), 1, 1},
-        };
-        for (int i = 1; i <= 31; ++i)
-            owners << ForeignRow{103, QStringLiteral("Sahip %1").arg(i), QStringLiteral("Ak"), QStringLiteral("Hasan"),
-                                 QStringLiteral("Erkek"), QStringLiteral("1/31"), 1, 31};
-        ASSERT_TRUE(writeParadox(QDir(folder).filePath(QStringLiteral("Mulkiyet.DB")),
-                                 {{"Parsel_id", pxfLong, 4}, {"Adi", pxfAlpha, 20}, {"Soyadi", pxfAlpha, 20}, {"Baba_adi", pxfAlpha, 20},
-                                  {"Cinsiyet", pxfAlpha, 6}, {"Hissesi", pxfAlpha, 12}, {"Pay", pxfLong, 4}, {"Payda", pxfLong, 4}},
-                                 owners, 857, cp));
+        ASSERT_TRUE(writeKayaFolder(folder));
     }
 
     QString stageKaya()
@@ -169,4 +109,45 @@ TEST_F(KayaFixture, JoinedDeclarationsAndReplacingTheRegister)
     r.format = Format::KayaSoft;
     r.isNo = 7;
     EXPECT_THROW(imports::importStaged(dm, stageKaya(), r, progress), imports::ImportError);
+}
+
+// "Ha,m2 Düzenle" on its own: one step over the register; square metres to
+// four digits, hectares between dashes; an m that is not a whole number is
+// kept and named (it was turned into "0000"); a second run changes nothing.
+TEST_F(KayaFixture, AreaFormattingOnItsOwn)
+{
+    struct Case {
+        const char *ha, *m, *wantHa, *wantM;
+    };
+    const Case cases[] = {
+        {"2", "5", "-2-", "0005"},    {"", "45", "-", "0045"},     {"", "1234", "-", "1234"},
+        {"-3-", "0045", "-3-", "0045"}, {"1", "12a", "-1-", "12a"}, {"", "", "", ""},
+        {" 4 ", " 7 ", "-4-", "0007"},
+    };
+    {
+        db::Transaction t(db());
+        qint64 id = 0;
+        for (const Case &c : cases) {
+            ++id;
+            db().execute(QStringLiteral("INSERT INTO KUTUK_B (ID, PARSEL_ID, CILT, SAYFA, Ha, m) VALUES (?, ?, 1, ?, ?, ?)"),
+                         {id, 100 + id, id, QString::fromUtf8(c.ha), QString::fromUtf8(c.m)});
+        }
+        db().execute(QStringLiteral("INSERT INTO KUTUK_B (ID, PARSEL_ID, m) VALUES (99, 99999, '5')"));
+        t.commit();
+    }
+    const imports::ImportSummary s = imports::formatKayaRegister(dm);
+    EXPECT_EQ(s.messages, QStringList{QStringLiteral("Ha,m Düzenlendi!!!")});
+    ASSERT_EQ(s.warnings.size(), 1);
+    EXPECT_TRUE(s.warnings[0].contains(QStringLiteral("cilt 1 sayfa 5 («12a»)"))) << s.warnings[0].toStdString();
+    qint64 id = 0;
+    for (const Case &c : cases) {
+        ++id;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(Ha, '') FROM KUTUK_B WHERE ID = ?"), {id}).toString(), QString::fromUtf8(c.wantHa));
+        EXPECT_EQ(q(QStringLiteral("SELECT COALESCE(m, '') FROM KUTUK_B WHERE ID = ?"), {id}).toString(), QString::fromUtf8(c.wantM));
+    }
+    EXPECT_EQ(q(QStringLiteral("SELECT m FROM KUTUK_B WHERE ID = 99")).toString(), QStringLiteral("5"));  // a separator is left alone
+    const QByteArray once = tableRowsHash(db());
+    imports::formatKayaRegister(dm);
+    EXPECT_EQ(tableRowsHash(db()), once);
 }

@@ -2,6 +2,7 @@
 #include "imports/ImportRunner.h"
 
 #include "ImportFixture.h"
+#include "register/SmallRegisterBuilder.h"
 
 using namespace az;
 using namespace aztest;
@@ -108,4 +109,28 @@ TEST_F(ImportFixture, RegisterCopyRenumbersAndFormsTheAreaTexts)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KUTUK_HAKLAR")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KUTUK_REHINLER")), 1);
 
+}
+
+// The ArcGIS reader leaves the mark the small register build reads: its pages
+// are then linked each to itself, without the two blank rows. A refused ArcGIS
+// import and the other readers leave no mark.
+TEST_F(ImportFixture, ArcGisImportMarksTheSmallRegisterBuild)
+{
+    EXPECT_FALSE(dm.state().arcGisImported);
+    import(stageFixture("teskad.mdb"), Format::Teskad);
+    EXPECT_FALSE(dm.state().arcGisImported);
+    // The register is filled now: the ArcGIS import is refused and marks nothing.
+    EXPECT_THROW(import(stageFixture("arcgis.mdb"), Format::ArcGis), imports::ImportError);
+    EXPECT_FALSE(dm.state().arcGisImported);
+
+    db().executeScript(QStringLiteral("DELETE FROM KUTUK_B; DELETE FROM MALIK_B; DELETE FROM KUTUK_HAKLAR; DELETE FROM KUTUK_REHINLER;"));
+    import(stageFixture("arcgis.mdb"), Format::ArcGis);
+    EXPECT_TRUE(dm.state().arcGisImported);
+
+    prompter.clear();
+    ASSERT_TRUE(kutuk::SmallRegisterBuilder(dm).run());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM K_KUTUK")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM K_KUTUK WHERE K_PARSEL_ID IS NOT PARSEL_ID OR PARSEL_ID = 66666")), 0);
+    EXPECT_EQ(prompter.texts(RecordingPrompter::Kind::Info),
+              (QStringList{QStringLiteral("Arcgis için Küçük Kütük Hazırlandı"), QStringLiteral("Küçük Kütük Tablosu Hazırlandı")}));
 }

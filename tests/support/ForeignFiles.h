@@ -16,20 +16,54 @@ extern "C" {
 }
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace aztest {
 
 struct ForeignField {
     QByteArray name;
-    char type;   // Paradox: pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfDate, pxfLogical; dBase: 'C', 'N', 'D', 'L'
-    int length;  // bytes (Paradox) or width (dBase)
+    char type;   // Paradox: pxfAlpha, pxfShort, pxfLong, pxfNumber, pxfDate, pxfLogical, pxfMemoBLOb; dBase: 'C', 'N', 'D', 'L'
+    int length;  // bytes (Paradox; a memo's length counts its 10-byte pointer) or width (dBase)
     int decimals = 0;
 };
 
 // A row: one value per field. QString text is encoded with the code page;
+// a memo field (pxfMemoBLOb) also writes the table's memo file "<name>.MB";
 // an int for a Paradox date counts days from 1 January of year 1; QVariant() is null.
 using ForeignRow = QList<QVariant>;
+
+inline void putLittleEndian(char *p, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = char((v >> (8 * i)) & 0xff);
+}
+
+// A memo value in its record field and, when longer than the field's leading
+// part (length - 10 bytes), in the memo file: the leading part in the record,
+// then the pointer (block offset | 0xff, length, modification number; little
+// endian). The text goes into a block of its own ("type 2": type byte 2, block
+// count, length, modification number, then the text), 4096-byte blocks after
+// the file's header block.
+inline void putParadoxMemo(char *data, int length, const QByteArray &text, QByteArray &mb, quint16 &modification)
+{
+    const int leader = length - 10;
+    std::memcpy(data, text.constData(), size_t(std::min<qsizetype>(leader, text.size())));
+    if (text.size() > leader) {
+        const qsizetype blocks = (9 + text.size() + 4095) / 4096;
+        QByteArray block(blocks * 4096, '\0');
+        block[0] = 2;
+        putLittleEndian(block.data() + 1, quint32(blocks), 2);
+        putLittleEndian(block.data() + 3, quint32(text.size()), 4);
+        putLittleEndian(block.data() + 7, ++modification, 2);
+        std::memcpy(block.data() + 9, text.constData(), size_t(text.size()));
+        putLittleEndian(data + leader, quint32(mb.size()) | 0xff, 4);
+        putLittleEndian(data + leader + 8, modification, 2);
+        mb += block;
+    }
+    putLittleEndian(data + leader + 4, quint32(text.size()), 4);
+}
 
 inline bool writeParadox(const QString &path, const QList<ForeignField> &fields, const QList<ForeignRow> &rows,
                          int codePageNumber, az::codec::CodePage cp, int keyFields = 0)
@@ -54,6 +88,13 @@ inline bool writeParadox(const QString &path, const QList<ForeignField> &fields,
     if (keyFields > 0)
         PX_set_value(doc, "numprimkeys", float(keyFields));
     std::vector<char> buf(size_t(PX_get_recordsize(doc)));
+    bool hasMemo = false;
+    for (const auto &f : fields)
+        hasMemo = hasMemo || f.type == pxfMemoBLOb;
+    // The memo file starts with its header block (type 0, one block).
+    QByteArray mb(4096, '\0');
+    putLittleEndian(mb.data() + 1, 1, 2);
+    quint16 modification = 0;
     for (const auto &row : rows) {
         std::fill(buf.begin(), buf.end(), 0);
         int offset = 0;
@@ -83,6 +124,9 @@ inline bool writeParadox(const QString &path, const QList<ForeignField> &fields,
             case pxfLogical:
                 PX_put_data_byte(doc, data, f.length, v.toBool() ? 1 : 0);
                 break;
+            case pxfMemoBLOb:
+                putParadoxMemo(data, f.length, az::codec::encode(v.toString(), cp), mb, modification);
+                break;
             }
         }
         if (PX_put_record(doc, buf.data()) < 0) {
@@ -93,6 +137,12 @@ inline bool writeParadox(const QString &path, const QList<ForeignField> &fields,
     }
     PX_close(doc);
     PX_delete(doc);
+    if (hasMemo) {
+        QFile file(path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".MB"));
+        putLittleEndian(mb.data() + 3, modification, 2);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(mb) != mb.size())
+            return false;
+    }
     return true;
 }
 

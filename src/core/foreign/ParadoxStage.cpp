@@ -151,6 +151,7 @@ public:
                 failDamaged(m_path, QStringLiteral("(%1. kayıt okunamadı.)").arg(r + 1));
             QList<QVariant> row;
             row.reserve(h->px_numfields);
+            m_record = r + 1;
             for (int i = 0; i < h->px_numfields; ++i)
                 row << value(h->px_fields[i], buf.data() + m_offsets[i]);
             table.rows.push_back(std::move(row));
@@ -170,7 +171,10 @@ private:
         for (const QString &ext : {QStringLiteral(".MB"), QStringLiteral(".mb"), QStringLiteral(".Mb")}) {
             const QString mb = dir.filePath(fi.completeBaseName() + ext);
             if (QFileInfo(mb).isFile()) {
-                if (PX_set_blob_file(m_doc.get(), QFile::encodeName(mb).constData()) < 0)
+                // The memo file is read here, not by pxlib: its block scan
+                // overruns its own stack on some files (a crash of the stage).
+                m_mb.setFileName(mb);
+                if (!m_mb.open(QIODevice::ReadOnly))
                     failDamaged(mb, {});
                 m_hasBlobFile = true;
                 return;
@@ -263,15 +267,17 @@ private:
                 const QByteArray cut = end >= 0 ? head.left(end) : head;
                 return cut.isEmpty() ? QVariant() : QVariant(text(cut));
             }
-            char *v = nullptr;
-            int mod = 0, size = 0;
-            const int rc = PX_get_data_blob(d, data, f.px_flen, &mod, &size, &v);
-            if (rc < 0)
-                failDamaged(m_path, QStringLiteral("(Not dosyası okunamadı.)"));
-            if (rc == 0 || !v || size < 0)
+            if (f.px_flen <= 10)
                 return {};
-            QByteArray raw(v, size);
-            d->free(d, v);
+            const int leader = f.px_flen - 10;
+            const quint32 stored = littleEndian(data + leader + 4, 4);
+            if (stored == 0)
+                return {};  // an empty memo or blob
+            QByteArray raw;
+            if (stored <= quint32(leader))
+                raw = QByteArray(data, int(stored));
+            else if (!readFromMemoFile(data + leader, stored, f.px_ftype == pxfGraphic, &raw))
+                failMemo(f);
             if (memo) {
                 const qsizetype end = raw.indexOf('\0');
                 if (end >= 0)
@@ -316,6 +322,65 @@ private:
         });
     }
 
+    static quint32 littleEndian(const char *p, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint32(static_cast<unsigned char>(p[i]));
+        return v;
+    }
+
+    // A value kept in the memo file: the record's pointer (block offset | index,
+    // length) leads to a block of its own (type 2: 9 bytes of header, then the
+    // value; a picture has 8 bytes more) or to an entry of a shared block (type
+    // 3: 64 entries of 5 bytes after a 12-byte header). A pointer past the end
+    // of a cut file, into a free or header block, or a length the block does
+    // not hold is refused rather than read.
+    bool readFromMemoFile(const char *pointer, quint32 length, bool picture, QByteArray *out)
+    {
+        const qint64 offset = littleEndian(pointer, 4) & 0xffffff00u;
+        const int index = int(littleEndian(pointer, 4) & 0xffu);
+        const qint64 fileSize = m_mb.size();
+        char head[12];
+        if (offset == 0 || offset + 12 > fileSize || !m_mb.seek(offset) || m_mb.read(head, 12) != 12)
+            return false;
+        qint64 start = 0;
+        qint64 size = length;
+        if (head[0] == 2) {
+            if (index != 0xff || littleEndian(head + 3, 4) != length)
+                return false;
+            start = offset + 9;
+            if (picture) {
+                start += 8;
+                size -= 8;
+            }
+        } else if (head[0] == 3) {
+            char entry[5];
+            if (index >= 64 || offset + 4096 > fileSize || !m_mb.seek(offset + 12 + index * 5) || m_mb.read(entry, 5) != 5)
+                return false;
+            const quint32 units = static_cast<unsigned char>(entry[1]);
+            const quint32 last = static_cast<unsigned char>(entry[4]);
+            const qint64 within = qint64(static_cast<unsigned char>(entry[0])) * 16;
+            if (units == 0 || (units - 1) * 16 + last != length || within < 12 + 64 * 5 || within + size > 4096)
+                return false;
+            start = offset + within;
+        } else {
+            return false;
+        }
+        if (size <= 0 || start + size > fileSize || !m_mb.seek(start))
+            return false;
+        *out = m_mb.read(size);
+        return out->size() == size;
+    }
+
+    [[noreturn]] void failMemo(const pxfield_t &f) const
+    {
+        throw StageError(QStringLiteral("Paradox not dosyası bozuk: %1 (%2, %3. kaydın «%4» alanı okunamadı). Tablo aktarılmadı.")
+                             .arg(stageFileLabel(m_mb.fileName()), stageFileLabel(m_path))
+                             .arg(m_record)
+                             .arg(text(QByteArray(f.px_fname))));
+    }
+
     QString m_path;
     const ParadoxStageOptions &m_options;
     QStringList *m_warnings;
@@ -323,6 +388,8 @@ private:
     codec::CodePage m_cp = codec::CodePage::IBM857;
     QList<int> m_offsets;
     bool m_hasBlobFile = false;
+    QFile m_mb;
+    int m_record = 0;
 };
 
 QStringList tableFiles(const QString &fileOrFolder)

@@ -69,6 +69,10 @@ ImportSummary importStaged(data::DataModule &dm, const QString &stagedSqlite, co
             ensureSideTables(db);
         reader->import(db, request, summary, progress);
     });
+    // ArcGIS pages are keyed by their own page reference: until another
+    // project is opened, the small register links each page to itself.
+    if (request.format == Format::ArcGis)
+        dm.state().arcGisImported = true;
     return summary;
 }
 

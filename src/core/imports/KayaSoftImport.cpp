@@ -10,6 +10,7 @@
 #include "db/Db.h"
 #include "register/RegisterPages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace az::imports {
@@ -226,23 +227,50 @@ void importKaya(db::Db &db, const ImportRequest &request, ImportSummary &sum, Pr
     // KayaSoft writes "-" for a missing father's name: a whole share then reads "Ad Soyad".
     db.execute(S("UPDATE MALIK_B SET MALIK = TRIM(COALESCE(TRIM(AD), '') || ' ' || COALESCE(TRIM(SOYAD), '')) "
                  "WHERE UPPER(TRIM(COALESCE(PAY, ''))) = 'TAM' AND TRIM(BABAAD) = '-'"));
-    formatKayaAreas(db);
+    QStringList notNumbers;
+    formatKayaAreas(db, &notNumbers);
+    if (!notNumbers.isEmpty())
+        sum.warnings << kayaAreaWarning(notNumbers);
     sum.messages << S("Ha,m Düzenlendi!!!") << S("Aktarım Tamamlandı!!!");
 }
 
 } // namespace
 
-int formatKayaAreas(db::Db &db)
+int formatKayaAreas(db::Db &db, QStringList *notNumbers)
 {
+    // An m that is not a whole number is left as it is and named: turning it
+    // into a number would write "0000" (or its leading digits) over the text.
+    static const QString digitsOnly = S("TRIM(m) <> '' AND TRIM(m) NOT GLOB '*[^0-9]*'");
+    if (notNumbers) {
+        auto st = db.prepare(S("SELECT COALESCE(CILT, ''), COALESCE(SAYFA, ''), TRIM(m) FROM KUTUK_B "
+                               "WHERE TRIM(COALESCE(m, '')) <> '' AND NOT (%1) AND PARSEL_ID NOT IN (66666, 99999) ORDER BY ID")
+                                 .arg(digitsOnly));
+        while (st.step())
+            *notNumbers << S("cilt %1 sayfa %2 («%3»)").arg(st.getText(0), st.getText(1), st.getText(2));
+    }
     // "-H-" where there are hectares ("-" where only square metres), square
     // metres to four digits; texts already in this form are left as they are.
     return db.execute(S("UPDATE KUTUK_B SET "
                         "Ha = CASE WHEN TRIM(COALESCE(Ha, '')) <> '' THEN "
                         "            CASE WHEN TRIM(Ha) LIKE '-%' AND TRIM(Ha) LIKE '%-' THEN TRIM(Ha) ELSE '-' || TRIM(Ha) || '-' END "
                         "          WHEN TRIM(COALESCE(m, '')) <> '' THEN '-' ELSE Ha END, "
-                        "m = CASE WHEN TRIM(COALESCE(m, '')) <> '' AND CAST(TRIM(m) AS INTEGER) < 1000 "
+                        "m = CASE WHEN %1 AND CAST(TRIM(m) AS INTEGER) < 1000 "
                         "         THEN substr('0000' || CAST(TRIM(m) AS INTEGER), -4) ELSE m END "
-                        "WHERE PARSEL_ID NOT IN (66666, 99999)"));
+                        "WHERE PARSEL_ID NOT IN (66666, 99999)")
+                          .arg(digitsOnly));
+}
+
+QString kayaAreaWarning(const QStringList &notNumbers)
+{
+    if (notNumbers.isEmpty())
+        return {};
+    const qsizetype shown = std::min<qsizetype>(notNumbers.size(), 10);
+    QString text = S("m değeri tam sayı olmayan %1 sayfa olduğu gibi bırakıldı: %2")
+                       .arg(notNumbers.size())
+                       .arg(notNumbers.mid(0, shown).join(S(", ")));
+    if (notNumbers.size() > shown)
+        text += S(" ve %1 sayfa daha").arg(notNumbers.size() - shown);
+    return text + QLatin1Char('.');
 }
 
 Reader kayaSoftReader()

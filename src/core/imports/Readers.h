@@ -72,8 +72,12 @@ Reader kayaSoftReader();
 Reader nevaReader(Format which);  // Format::Neva ("Aktar") or Format::NevaKutuk ("Kütüğe Aktar")
 
 // KayaSoft's "Ha,m2 Düzenle": hectares between dashes ("-" where only square
-// metres), square metres to four digits; running it again changes nothing.
-int formatKayaAreas(db::Db &db);
+// metres), square metres to four digits; running it again changes nothing. An
+// m that is not a whole number is left as it is and named in notNumbers
+// ("cilt 1 sayfa 4 («12a»)").
+int formatKayaAreas(db::Db &db, QStringList *notNumbers = nullptr);
+// One Turkish sentence naming those pages; empty when there are none.
+QString kayaAreaWarning(const QStringList &notNumbers);
 
 // Shared finishing steps: owner lines, blank pages and links in the reader's order.
 enum class LinkOrder { BlankThenLink, LinkThenBlank };

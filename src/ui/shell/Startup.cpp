@@ -28,6 +28,7 @@
 #include "shell/Theme.h"
 #include "transfer/EtakTransferActions.h"
 #include "imports/RegisterImportActions.h"
+#include "imports/KayaScreen.h"
 #include "widgets/MessagePrompter.h"
 #include "shell/UndoActions.h"
 #include "widgets/ProgressPanel.h"
@@ -71,6 +72,7 @@ QList<std::function<void(MainWindow &)>> &screenRegistrations()
         registerImportScreens,
         registerRegisterImports,
         registerFolderImports,
+        registerKayaScreen,
     };
     return regs;
 }
