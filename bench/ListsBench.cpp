@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 using namespace az;
 using namespace azbench;
@@ -51,8 +52,11 @@ void listOp(BenchContext &c, const QString &key)
     report(QStringLiteral("liste %1: open + first rows (%2 shown)").arg(key).arg(count), c.parcels, open, count);
     const double grown = timed([&] {
         QDeadlineTimer deadline(600000);
-        while (data::hasMoreRows(*model->recordSet()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (data::hasMoreRows(*model->recordSet()) && !deadline.hasExpired()) {
+            // Waits without spinning: the copy runs on the other processor.
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
         count = model->rowCount();
     });
     report(QStringLiteral("liste %1: every row in the grid (%2 rows)").arg(key).arg(count), c.parcels, grown, count);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 using namespace az;
 using namespace azbench;
@@ -41,8 +42,11 @@ void querySetOp(BenchContext &c, const QString &name)
     report(QStringLiteral("query set %1: first rows (%2 shown)").arg(name).arg(shown), c.parcels, first, kFirstRows);
     const double grown = timed([&] {
         QDeadlineTimer deadline(600000);
-        while (data::hasMoreRows(*model->recordSet()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (data::hasMoreRows(*model->recordSet()) && !deadline.hasExpired()) {
+            // Waits without spinning: the copy runs on the other processor.
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
     });
     const int count = s->count();
     report(QStringLiteral("query set %1: every row in the grid (%2 rows)").arg(name).arg(count), c.parcels, grown, count);

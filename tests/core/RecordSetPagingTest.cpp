@@ -99,8 +99,10 @@ QStringList scratchFiles()
 bool waitForEveryRow(data::RecordSetModel &m)
 {
     QDeadlineTimer deadline(60000);
-    while (data::hasMoreRows(*m.recordSet()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (data::hasMoreRows(*m.recordSet()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
     return !data::hasMoreRows(*m.recordSet());
 }
 

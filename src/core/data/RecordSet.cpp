@@ -360,6 +360,10 @@ void startJob(RecordSet &set, LargeResult &large, db::Db &db)
             sqlite3_progress_handler(scratch.handle(), 1000, &CopyJob::stopped, job.get());
             scratch.executeScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
             scratch.attach(project, QStringLiteral("proje"));
+            // As much page cache as the program's connection has: the sort
+            // of a large result then stays in memory instead of spilling
+            // into temporary files, and the project is read once.
+            scratch.executeScript(QStringLiteral("PRAGMA main.cache_size = -32768; PRAGMA proje.cache_size = -32768;"));
             scratch.execute(create);
             db::Statement st = scratch.prepare(insert);
             for (const auto &b : binds) {
