@@ -1,15 +1,23 @@
 // Every list of the "Listeler" menu opened as its screen opens it: the catalogue
-// query into a set of its own, its row count and the first screenful of rows
-// (what the grid paints first), then a scroll to the last screenful. One process
-// per list, so each line's peak memory is that list's own. Also the statistics
-// and the two check-list texts.
+// query into a set of its own with a grid's model over it, the rows the grid
+// has and the first screenful of rows (what the grid paints first), then the
+// wait until the grid has every row (copied in the background while the event
+// loop runs) and a scroll to the last screenful. One process per list, so each
+// line's peak memory is that list's own. Also the statistics and the two
+// check-list texts.
 #include "BenchSupport.h"
 
 #include "data/DataModule.h"
 #include "data/RecordSet.h"
+#include "data/RecordSetModel.h"
+#include "data/RowGrowth.h"
 #include "lists/CheckLists.h"
 #include "lists/ListCatalog.h"
 #include "lists/Statistics.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 using namespace az;
 using namespace azbench;
@@ -33,13 +41,25 @@ void listOp(BenchContext &c, const QString &key)
             for (int f = 0; f < nf; ++f)
                 cells += set.valueAt(r, f).isNull() ? 0 : 1;
     };
+    std::unique_ptr<data::RecordSetModel> model;
     const double open = timed([&] {
         set.setQuery(d->sql);
         set.open();
-        count = set.count();
+        model = std::make_unique<data::RecordSetModel>(&set);
+        count = model->rowCount();
         screenful(0);
     });
-    report(QStringLiteral("liste %1: open + first rows (%2 rows)").arg(key).arg(count), c.parcels, open, count);
+    report(QStringLiteral("liste %1: open + first rows (%2 shown)").arg(key).arg(count), c.parcels, open, count);
+    const double grown = timed([&] {
+        QDeadlineTimer deadline(600000);
+        while (data::hasMoreRows(*model->recordSet()) && !deadline.hasExpired()) {
+            // Waits without spinning: the copy runs on the other processor.
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        count = model->rowCount();
+    });
+    report(QStringLiteral("liste %1: every row in the grid (%2 rows)").arg(key).arg(count), c.parcels, grown, count);
     const double scroll = timed([&] { screenful(std::max(0, count - kScreen)); });
     report(QStringLiteral("liste %1: last rows").arg(key), c.parcels, scroll, kScreen);
 }

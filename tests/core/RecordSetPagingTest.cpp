@@ -7,10 +7,15 @@
 #include "data/DataModule.h"
 #include "data/ProjectSession.h"
 #include "data/RecordSet.h"
+#include "data/RecordSetModel.h"
+#include "data/RowGrowth.h"
 #include "demo/DemoVillage.h"
+#include "lists/ModelTable.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +87,37 @@ struct Village : ::testing::Test {
 };
 
 QString namedQuery(const char *name) { return data::DataModule::queryText(QString::fromUtf8(name)); }
+
+// The scratch files of background copies this process has now.
+QStringList scratchFiles()
+{
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral("arazinota-kume-%1-*").arg(QCoreApplication::applicationPid())}, QDir::Files);
+}
+
+// Runs the event loop until the grid's model has every row of its set.
+bool waitForEveryRow(data::RecordSetModel &m)
+{
+    QDeadlineTimer deadline(60000);
+    while (data::hasMoreRows(*m.recordSet()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return !data::hasMoreRows(*m.recordSet());
+}
+
+QList<QVariantList> modelRows(data::RecordSetModel &m)
+{
+    QList<QVariantList> rows;
+    RecordSet &s = *m.recordSet();
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < s.fields().size(); ++c)
+            row << m.data(m.index(r, c), Qt::EditRole);
+        rows << row;
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -520,4 +556,178 @@ TEST_F(Village, APlaceInALargeSortedQueryIsFoundAsInTheWholeRead)
         EXPECT_EQ(tempTables(db), c.unique ? 0 : 1) << "the copy is made only where rows sort alike";
         s.close();
     }
+}
+
+TEST_F(Village, AGridOverALargeQueryShowsItsFirstRowsThenEveryRowOnceFromTheBackgroundCopy)
+{
+    // Across sorts and filters: the grid opens on the first rows without the
+    // query being counted or copied on this connection, then grows to every
+    // row of the whole read (none twice, none missing) when the copy made in
+    // the background arrives; counts, sums, searches and walks then agree.
+    const QString q = namedQuery("KARTEKS");
+    struct Case {
+        const char *sort;
+        const char *orderSql;
+        const char *filter;
+        QVariantList params;
+    };
+    const Case cases[] = {
+        {"", "", "", {}},
+        {"AD DESC, KISI_ID", " ORDER BY \"AD\" COLLATE TR_NOCASE DESC, \"KISI_ID\"", "", {}},
+        {"ADA", " ORDER BY \"ADA\"", "YUZOLCUM > ?", {QVariant(500.0)}},
+    };
+    RecordSet s(db, QStringLiteral("KARTEKS"));
+    s.setQuery(q);
+    s.open();
+    data::RecordSetModel model(&s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sort) + " / " + c.filter);
+        s.setSort(QString::fromUtf8(c.sort));
+        s.setFilter(QString::fromUtf8(c.filter), c.params);
+        const QString where = *c.filter ? QStringLiteral(" WHERE (%1)").arg(QString::fromUtf8(c.filter)) : QString();
+        const auto expected =
+            wholeRead(QStringLiteral("SELECT * FROM (%1)%2%3").arg(q, where, QString::fromUtf8(c.orderSql)), c.params);
+        ASSERT_GT(expected.size(), 300);
+        EXPECT_EQ(model.rowCount(), 256);
+        EXPECT_TRUE(data::hasMoreRows(s));
+        EXPECT_EQ(data::knownCount(s), -1);
+        EXPECT_EQ(tempTables(db), 0);
+        QList<QPair<int, int>> inserted;
+        const auto watch = QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                                            [&](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+        ASSERT_TRUE(waitForEveryRow(model));
+        QObject::disconnect(watch);
+        ASSERT_EQ(inserted.size(), 1);
+        EXPECT_EQ(inserted[0].first, 256);
+        EXPECT_EQ(inserted[0].second, expected.size() - 1);
+        EXPECT_EQ(model.rowCount(), expected.size());
+        EXPECT_EQ(s.count(), expected.size());
+        EXPECT_EQ(tempTables(db), 0);  // the copy lives in a file of its own
+        EXPECT_EQ(modelRows(model), expected);
+        const int fi = s.fieldIndex(QStringLiteral("YUZOLCUM"));
+        double total = 0;
+        for (const auto &r : expected)
+            total += r[fi].toDouble();
+        EXPECT_NEAR(s.sum(QStringLiteral("YUZOLCUM")), total, 1e-6 * std::max(1.0, total));
+        const int kisi = s.fieldIndex(QStringLiteral("KISI_ID")), parsel = s.fieldIndex(QStringLiteral("PARSEL_ID"));
+        const QVariantList last = expected.last();
+        int want = 0;
+        while (expected[want][kisi] != last[kisi] || expected[want][parsel] != last[parsel])
+            ++want;
+        ASSERT_TRUE(s.locate({QStringLiteral("KISI_ID"), QStringLiteral("PARSEL_ID")}, {last[kisi], last[parsel]}));
+        EXPECT_EQ(s.recNo(), want);
+        int walked = 0;
+        for (s.first(); !s.eof(); s.next())
+            ++walked;
+        EXPECT_EQ(walked, expected.size());
+    }
+    s.close();
+    EXPECT_TRUE(scratchFiles().isEmpty());
+}
+
+TEST_F(Village, AReaderPastTheFirstRowsWaitsForTheRunningCopyAndGridsAreToldOnce)
+{
+    const QString q = namedQuery("QrSorgu");
+    const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q));
+    RecordSet s(db, QStringLiteral("QrSorgu"));
+    s.setQuery(q);
+    s.open();
+    data::RecordSetModel model(&s);
+    int inserted = 0, reset = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++reset; });
+    // The copy has started (its file is there); no event handled yet: the read
+    // waits for it instead of making its own.
+    QDeadlineTimer started(30000);
+    while (scratchFiles().isEmpty() && !started.hasExpired())
+        QThread::msleep(2);
+    ASSERT_EQ(scratchFiles().size(), 1);
+    EXPECT_EQ(s.valueAt(int(expected.size()) - 1, 0), expected.last()[0]);
+    EXPECT_EQ(tempTables(db), 0);
+    EXPECT_EQ(model.rowCount(), 256);  // the grid is told from the event loop
+    ASSERT_TRUE(waitForEveryRow(model));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(reset, 0);
+    EXPECT_EQ(modelRows(model), expected);
+}
+
+TEST_F(Village, RowsChangedBetweenTheFirstRowsAndTheCopyAreNeitherLostNorShownTwice)
+{
+    // Two persons that sort first are written after the first rows were read:
+    // through this connection (the background copy cannot be trusted then
+    // and the copy is made here) and through another program's connection
+    // (the copy sees them). Either way the grid ends up with the whole read's
+    // rows after the change, and is reset once.
+    const QString q = namedQuery("ADSOYAD");
+    for (const bool otherConnection : {false, true}) {
+        SCOPED_TRACE(otherConnection);
+        RecordSet s(db, QStringLiteral("ADSOYAD"));
+        s.setQuery(q);
+        s.open();
+        ASSERT_EQ(data::availableCount(s), 256);
+        const QString names = otherConnection ? QStringLiteral("'Bbb'") : QStringLiteral("'Aaa'");
+        const QString insert =
+            QStringLiteral("INSERT INTO KISI (AD, SOYAD) VALUES (%1, 'Önce'), (%1, 'Sonra')").arg(names);
+        if (otherConnection) {
+            db::Db other(path);
+            other.execute(insert);
+        }
+        data::RecordSetModel model(&s);  // the copy starts
+        if (!otherConnection)
+            db.execute(insert);
+        int reset = 0;
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++reset; });
+        ASSERT_TRUE(waitForEveryRow(model));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reset, 1);
+        const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q));
+        EXPECT_EQ(model.rowCount(), expected.size());
+        EXPECT_EQ(modelRows(model), expected);
+        // Both new persons once each.
+        const QString name = otherConnection ? QStringLiteral("Bbb") : QStringLiteral("Aaa");
+        int found = 0;
+        for (int r = 0; r < model.rowCount(); ++r)
+            found += s.valueAt(r, QStringLiteral("KISI")).toString().startsWith(name + QLatin1Char(' ')) ? 1 : 0;
+        EXPECT_EQ(found, 2);
+    }
+}
+
+TEST_F(Village, AnExportOfAGridHoldsEveryRowNotOnlyThoseShown)
+{
+    const QString q = namedQuery("KARTEKS");
+    const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1)").arg(q));
+    RecordSet s(db, QStringLiteral("KARTEKS"));
+    s.setQuery(q);
+    s.open();
+    data::RecordSetModel model(&s);
+    ASSERT_EQ(model.rowCount(), 256);
+    const lists::Table t = lists::tableFromModel(model, QStringLiteral("Liste"));
+    ASSERT_EQ(t.values.size(), expected.size());
+    EXPECT_EQ(t.values.last(), expected.last());
+    EXPECT_EQ(model.rowCount(), expected.size());
+}
+
+TEST_F(Village, ACopyStillRunningIsStoppedAndItsFileRemovedWhenTheSetIsReadAgainOrClosed)
+{
+    const QString q = namedQuery("KARTEKS");
+    auto s = std::make_unique<RecordSet>(db, QStringLiteral("KARTEKS"));
+    s->setQuery(q);
+    s->open();
+    {
+        data::RecordSetModel model(s.get());
+        for (const char *sort : {"AD", "SOYAD DESC", "ADA"})
+            s->setSort(QString::fromUtf8(sort));  // each re-read stops the copy before
+        EXPECT_LE(scratchFiles().size(), 1);
+        ASSERT_TRUE(waitForEveryRow(model));
+        EXPECT_EQ(scratchFiles().size(), 1);
+        const auto expected = wholeRead(QStringLiteral("SELECT * FROM (%1) ORDER BY \"ADA\"").arg(q));
+        EXPECT_EQ(modelRows(model).size(), expected.size());
+        const QStringList copied = scratchFiles();
+        s->refresh();  // a new copy starts; the old one's file is gone
+        for (const QString &f : copied)
+            EXPECT_FALSE(scratchFiles().contains(f)) << f.toStdString();
+    }
+    s.reset();  // destroyed with a copy maybe running
+    EXPECT_TRUE(scratchFiles().isEmpty());
 }

@@ -58,6 +58,8 @@ struct StartPageFixture : ::testing::Test {
         program.window->resize(1280, 800);
         program.window->show();
         QCoreApplication::processEvents();
+        // The figures are read after the window's first paint.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page() && !page()->shown().figures.isEmpty(); }, 3000));
     }
     void TearDown() override
     {

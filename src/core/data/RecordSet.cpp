@@ -4,11 +4,22 @@
 #include "base/TurkishText.h"
 #include "data/FieldCaptions.h"
 #include "data/FieldCheck.h"
+#include "data/RowGrowth.h"
 #include "data/UndoStack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace az::data {
 
@@ -117,7 +128,365 @@ QString withoutClosingOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
+// A copy of a large result made by a connection of its own in a pooled
+// thread: the connection opens a scratch file, attaches the project and runs
+// the set's own statement into it. The program's thread waits on `done` when
+// it needs the rows before the copy is finished, and stops it through the
+// connection's progress handler.
+struct CopyJob {
+    std::mutex mutex;
+    std::condition_variable done;
+    sqlite3 *handle = nullptr;  // while the statement may run
+    bool started = false;
+    bool finished = false;
+    bool cancelled = false;
+    bool ok = false;
+    int rows = 0;
+    QString path;                   // the scratch file
+    std::atomic<bool> stop{false};  // read by the connection's progress handler
+
+    static int stopped(void *self) { return static_cast<CopyJob *>(self)->stop.load() ? 1 : 0; }
+    bool isFinished()
+    {
+        std::lock_guard lock(mutex);
+        return finished;
+    }
+};
+
+// One copy at a time: copies queue behind each other instead of dividing the
+// processors among them and the screens.
+QThreadPool &copyPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
+
+// Kept beside a query set whose result is larger than its first rows, from
+// the read of its first rows to the next re-read or close.
+struct LargeResult {
+    int total = -1;                 // the rows of the result, once counted or copied
+    bool copied = false;            // a copy exists (scratch file or temporary table)
+    bool aside = false;             // the rest may be copied in the background
+    int available = 0;              // rows announced to grids
+    bool announcePending = false;
+    std::shared_ptr<CopyJob> job;   // the background copy, running or done
+    std::unique_ptr<db::Db> copyDb; // its scratch file, once taken
+    qint64 jobChanges = 0;          // the program's connection's changes when it started
+    // What the background copy runs.
+    QString project;
+    QString createSql;
+    QString insertSql;
+    QList<QPair<QByteArray, QVariant>> binds;
+};
+
+QMutex registryMutex;
+QHash<const RecordSet *, std::shared_ptr<LargeResult>> &registry()
+{
+    static QHash<const RecordSet *, std::shared_ptr<LargeResult>> sets;
+    return sets;
+}
+
+LargeResult *largeOf(const RecordSet *set)
+{
+    QMutexLocker lock(&registryMutex);
+    auto it = registry().constFind(set);
+    return it == registry().constEnd() ? nullptr : it->get();
+}
+
+LargeResult &makeLarge(const RecordSet *set)
+{
+    QMutexLocker lock(&registryMutex);
+    auto &p = registry()[set];
+    p = std::make_shared<LargeResult>();
+    return *p;
+}
+
+// Stops the background copy (waiting for a started one, so that no other
+// connection holds the project afterwards) and removes its scratch file.
+void stopJob(LargeResult &large)
+{
+    large.copyDb.reset();
+    if (!large.job)
+        return;
+    const std::shared_ptr<CopyJob> job = std::move(large.job);
+    large.job.reset();
+    std::unique_lock lock(job->mutex);
+    job->cancelled = true;
+    job->stop = true;
+    if (job->handle)
+        sqlite3_interrupt(job->handle);
+    job->done.wait(lock, [&] { return job->finished || !job->started; });
+    if (job->finished && job->ok)
+        QFile::remove(job->path);
+}
+
+void forgetLarge(const RecordSet *set)
+{
+    std::shared_ptr<LargeResult> gone;
+    {
+        QMutexLocker lock(&registryMutex);
+        gone = registry().take(set);
+    }
+    if (gone)
+        stopJob(*gone);
+}
+
+// The background copy's rows, when it can be used: the program's connection
+// wrote nothing since it started (its changes counter is unchanged), so the
+// copy shows what this connection sees. Waits for a started copy; one that
+// has not started (queued behind another) is stopped. -1: not usable.
+int takeJob(LargeResult &large, db::Db &db)
+{
+    CopyJob &job = *large.job;
+    int rows = -1;
+    {
+        std::unique_lock lock(job.mutex);
+        if (sqlite3_total_changes64(db.handle()) == large.jobChanges && job.started) {
+            job.done.wait(lock, [&] { return job.finished; });
+            if (job.ok)
+                rows = job.rows;
+        }
+    }
+    if (rows >= 0) {
+        try {
+            large.copyDb = std::make_unique<db::Db>(job.path, db::Db::Mode::ReadWrite);
+            return rows;
+        } catch (const db::DbError &) {
+        }
+    }
+    stopJob(large);
+    return -1;
+}
+
+// The background copy is trusted only for what the program's connection has
+// committed: nothing may be pending on it. A memory database has no file
+// another connection could open.
+bool canCopyAside(db::Db &db)
+{
+    const QString path = db.path();
+    return QCoreApplication::instance() && !db.inTransaction() && !path.isEmpty()
+        && path != QLatin1String(":memory:") && QFile::exists(path);
+}
+
+RowGrowth *growthOf(const RecordSet &set)
+{
+    return set.findChild<RowGrowth *>(QStringLiteral("az_satir_artisi"), Qt::FindDirectChildrenOnly);
+}
+
+// Tells the grids that every row of the copy can be read now.
+void announceRows(RecordSet &set)
+{
+    LargeResult *large = largeOf(&set);
+    if (!large)
+        return;
+    large->announcePending = false;
+    if (!large->copied || large->total < 0 || large->available >= large->total)
+        return;
+    const int from = large->available;
+    const int to = large->total;
+    RowGrowth *growth = growthOf(set);
+    if (growth)
+        emit growth->rowsAboutToBeAppended(from, to - 1);
+    large->available = to;
+    if (growth)
+        emit growth->rowsAppended();
+}
+
+// Reads run inside a grid's painting or a rule: the grids are told from the
+// event loop.
+void announceLater(const RecordSet &set)
+{
+    LargeResult *large = largeOf(&set);
+    if (!large || large->announcePending || !large->copied || large->available >= large->total)
+        return;
+    large->announcePending = true;
+    auto *s = const_cast<RecordSet *>(&set);
+    QMetaObject::invokeMethod(
+        s, [s] {
+            LargeResult *l = largeOf(s);
+            if (l && l->announcePending)
+                announceRows(*s);
+        },
+        Qt::QueuedConnection);
+}
+
+void startJob(RecordSet &set, LargeResult &large, db::Db &db)
+{
+    static std::atomic<int> counter{0};
+    auto job = std::make_shared<CopyJob>();
+    job->path = QDir(QDir::tempPath())
+                    .filePath(QStringLiteral("arazinota-kume-%1-%2.db")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(++counter));
+    QFile::remove(job->path);
+    large.job = job;
+    large.jobChanges = sqlite3_total_changes64(db.handle());
+    auto *s = &set;
+    copyPool().start([job, s, project = large.project, create = large.createSql, insert = large.insertSql,
+                      binds = large.binds] {
+        {
+            std::lock_guard lock(job->mutex);
+            if (job->cancelled) {
+                job->finished = true;
+                job->done.notify_all();
+                return;
+            }
+            job->started = true;
+        }
+        bool ok = false;
+        int rows = 0;
+        try {
+            db::Db scratch(job->path, db::Db::Mode::ReadWriteCreate);
+            // The handle is given back before the connection closes.
+            struct Handle {
+                CopyJob &job;
+                ~Handle()
+                {
+                    std::lock_guard lock(job.mutex);
+                    job.handle = nullptr;
+                }
+            } handle{*job};
+            {
+                std::lock_guard lock(job->mutex);
+                if (job->cancelled)
+                    throw db::DbError(QStringLiteral("durduruldu"));
+                job->handle = scratch.handle();
+            }
+            sqlite3_progress_handler(scratch.handle(), 1000, &CopyJob::stopped, job.get());
+            scratch.executeScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
+            scratch.attach(project, QStringLiteral("proje"));
+            // As much page cache as the program's connection has: the sort
+            // of a large result then stays in memory instead of spilling
+            // into temporary files, and the project is read once.
+            scratch.executeScript(QStringLiteral("PRAGMA main.cache_size = -32768; PRAGMA proje.cache_size = -32768;"));
+            scratch.execute(create);
+            db::Statement st = scratch.prepare(insert);
+            for (const auto &b : binds) {
+                const int at = st.parameterIndex(b.first.constData());
+                if (at > 0)
+                    st.bind(at, b.second);
+            }
+            rows = st.exec();
+            ok = true;
+        } catch (const std::exception &) {
+            ok = false;
+        }
+        // Posted while the set still waits for this copy to finish (a set
+        // stops its copy before it goes), so the set is alive.
+        QMetaObject::invokeMethod(
+            s, [s, job] {
+                LargeResult *l = largeOf(s);
+                if (!l || l->job != job || l->copied)
+                    return;  // stopped, or taken already by a reader that waited for it
+                (void)s->count();  // takes the copy (or copies here if it cannot be used)
+                announceRows(*s);
+            },
+            Qt::QueuedConnection);
+        std::lock_guard lock(job->mutex);
+        job->finished = true;
+        job->ok = ok && !job->cancelled;
+        job->rows = rows;
+        if (!job->ok)
+            QFile::remove(job->path);
+        job->done.notify_all();
+    });
+}
+
+// Rows of a large result whose count is not known yet: the first rows are
+// never its last.
+bool isLast(const RecordSet &set, int index, bool countUnknown, int held)
+{
+    if (countUnknown && index < held)
+        return false;
+    return index >= set.count() - 1;
+}
+
+int clampRow(const RecordSet &set, int index, bool countUnknown, int held)
+{
+    if (countUnknown && index < held)
+        return std::max(index, 0);
+    return std::clamp(index, 0, std::max(0, set.count() - 1));
+}
+
 } // namespace
+
+RowGrowth *rowGrowth(RecordSet &set)
+{
+    RowGrowth *growth = growthOf(set);
+    if (!growth) {
+        growth = new RowGrowth(&set);
+        growth->setObjectName(QStringLiteral("az_satir_artisi"));
+    }
+    return growth;
+}
+
+int availableCount(const RecordSet &set)
+{
+    if (!set.isOpen())
+        return 0;
+    set.recNo();  // a stale detail set reads its rows first
+    const LargeResult *large = set.isQuery() ? largeOf(&set) : nullptr;
+    if (!large || !large->aside)
+        return set.count();
+    return large->available;
+}
+
+int knownCount(const RecordSet &set)
+{
+    set.recNo();
+    const LargeResult *large = set.isQuery() ? largeOf(&set) : nullptr;
+    return large && large->total < 0 ? -1 : set.count();
+}
+
+bool hasMoreRows(const RecordSet &set)
+{
+    if (!set.isOpen())
+        return false;
+    set.recNo();
+    const LargeResult *large = set.isQuery() ? largeOf(&set) : nullptr;
+    return large && large->aside && (large->total < 0 || large->available < large->total);
+}
+
+void readRestAside(RecordSet &set)
+{
+    if (!set.isOpen())
+        return;
+    set.recNo();
+    // Only started here: a copy made otherwise is announced from the event
+    // loop (this is called from inside a grid's row count).
+    LargeResult *large = set.isQuery() ? largeOf(&set) : nullptr;
+    if (!large || !large->aside || large->job || large->copied)
+        return;
+    if (canCopyAside(set.database()))
+        startJob(set, *large, set.database());
+}
+
+void readRestNow(RecordSet &set)
+{
+    if (!set.isOpen())
+        return;
+    set.recNo();
+    LargeResult *large = set.isQuery() ? largeOf(&set) : nullptr;
+    if (!large)
+        return;
+    // A row past the first ones makes the copy, or takes the background one.
+    (void)set.valueAt(large->available, 0);
+    announceRows(set);
+}
+
+bool isReadingAside(const RecordSet &set)
+{
+    const LargeResult *large = largeOf(&set);
+    if (!large || !large->job)
+        return false;
+    std::lock_guard lock(large->job->mutex);
+    return !large->job->finished && !large->job->cancelled;
+}
 
 bool FieldInfo::isText() const
 {
@@ -139,7 +508,12 @@ RecordSet::RecordSet(db::Db &db, const QString &name, QObject *parent) : QObject
     setObjectName(name);
 }
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet()
+{
+    // The background copy is stopped and its scratch file removed; a copy in a
+    // temporary table goes with the connection.
+    forgetLarge(this);
+}
 
 void RecordSet::setTable(const QString &table)
 {
@@ -375,26 +749,30 @@ void RecordSet::reload(qint64 keepRowId, int keepIndex, bool quiet)
         m_selectParams = params;
         readQuery();
     }
+    // A large result is not counted here: it has more rows than its first ones.
+    const bool none = isPagedQuery() ? false : count() == 0;
     int index = -1;
     if (keepRowId >= 0 && !m_table.isEmpty())
         index = int(m_keys.indexOf(keepRowId));
-    if (index < 0)
-        index = std::clamp(keepIndex, 0, std::max(0, count() - 1));
+    if (index < 0) {
+        const LargeResult *large = isPagedQuery() ? largeOf(this) : nullptr;
+        index = none ? 0 : clampRow(*this, keepIndex, large && large->total < 0, int(m_rows.size()));
+    }
     if (quiet) {
         // Read on demand after the master moved: the observers were told when
         // the set went stale; only the rules hanging on the scroll run now.
         m_current = -2;
-        setCurrent(count() == 0 ? -1 : index, false);
+        setCurrent(none ? -1 : index, false);
         m_bof = true;
-        m_eof = count() == 0;
+        m_eof = none;
         runHooks(Event::AfterScroll);
         return;
     }
     emit rowsReset();
     m_current = -2;  // force notification
-    setCurrent(count() == 0 ? -1 : index);
+    setCurrent(none ? -1 : index);
     m_bof = true;
-    m_eof = count() == 0;
+    m_eof = none;
 }
 
 void RecordSet::ensureFresh() const
@@ -405,6 +783,7 @@ void RecordSet::ensureFresh() const
 
 void RecordSet::markStale()
 {
+    forgetLarge(this);  // a copy of rows the set no longer shows is stopped
     m_stale = true;
     m_cache.clear();
     m_keys.clear();
@@ -420,9 +799,28 @@ void RecordSet::markStale()
 int RecordSet::count() const
 {
     ensureFresh();
-    if (m_table.isEmpty())
-        return m_queryCount >= 0 ? m_queryCount : int(m_rows.size());
-    return int(m_keys.size());
+    if (!m_table.isEmpty())
+        return int(m_keys.size());
+    LargeResult *large = largeOf(this);
+    if (!large)
+        return int(m_rows.size());
+    if (large->total < 0 && large->job && large->job->isFinished()) {
+        // A finished background copy knows the count.
+        ensureCopy();
+        announceLater(*this);
+        large = largeOf(this);
+        if (!large)
+            return int(m_rows.size());  // the copy found a result small enough to be held whole
+    }
+    if (large->total < 0) {
+        // The database counts the rows without sorting them.
+        db::Statement &st = m_db.cached(QStringLiteral("SELECT count(*) FROM (%1)").arg(m_unorderedSql));
+        bindQuery(st);
+        const int n = st.step() ? int(st.getInt(0)) : int(m_rows.size());
+        st.reset();
+        large->total = std::max(n, int(m_rows.size()));
+    }
+    return large->total;
 }
 
 void RecordSet::bindQuery(db::Statement &st) const
@@ -436,7 +834,7 @@ void RecordSet::bindQuery(db::Statement &st) const
     }
 }
 
-bool RecordSet::isPagedQuery() const { return m_table.isEmpty() && m_queryCount >= 0; }
+bool RecordSet::isPagedQuery() const { return m_table.isEmpty() && largeOf(this); }
 
 void RecordSet::bindLimit(db::Statement &st, qint64 limit) const
 {
@@ -478,46 +876,80 @@ void RecordSet::readQuery()
         m_rows = std::move(first);
         return;
     }
-    // A large result: its rows are counted without sorting them, and nothing
-    // more is read until rows past the first ones are wanted.
+    // A large result: nothing more is read, nor counted, until rows past the
+    // first ones or the count are wanted, or a grid shows the set (then the
+    // rest is copied in the background).
     first.resize(kQueryWindow);
     m_rows = std::move(first);
-    db::Statement &count = m_db.cached(QStringLiteral("SELECT count(*) FROM (%1)").arg(m_unorderedSql));
-    bindQuery(count);
-    m_queryCount = count.step() ? int(count.getInt(0)) : int(m_rows.size());
-    count.reset();
-    m_queryCount = std::max(m_queryCount, int(m_rows.size()));
+    LargeResult &large = makeLarge(this);
+    large.available = int(m_rows.size());
+    large.aside = canCopyAside(m_db);
+    if (!large.aside)
+        return;
+    // The background copy runs the very statement of the first rows with the
+    // limit lifted, so that rows which sort alike come in the order shown.
+    QStringList cols;
+    for (int i = 0; i < m_fields.size(); ++i)
+        cols << copyColumn(i);
+    large.project = m_db.path();
+    large.createSql = QStringLiteral("CREATE TABLE main.kume (%1)").arg(cols.join(QLatin1Char(',')));
+    large.insertSql = QStringLiteral("INSERT INTO main.kume (%1) %2 LIMIT :_limit").arg(cols.join(QLatin1Char(',')), m_selectSql);
+    db::Statement &st = m_db.cached(m_selectSql + QStringLiteral(" LIMIT :_limit"));
+    for (int i = 1; i <= st.parameterCount(); ++i) {
+        const QString pname = st.parameterName(i);
+        if (pname == QLatin1String(":_limit"))
+            large.binds.append({pname.toUtf8(), qint64(-1)});
+        else if (pname.startsWith(QLatin1String(":_f")))
+            large.binds.append({pname.toUtf8(), m_selectParams.value(pname.mid(3).toInt())});
+        else if (!pname.isEmpty())
+            large.binds.append({pname.toUtf8(), m_params.value(pname.mid(1))});
+    }
 }
 
 void RecordSet::makeCopy() const
 {
-    // The whole result goes into a copy in one statement, rows numbered in
-    // the set's order (a row's position is its rowid - 1); untyped columns
-    // keep every value exactly as the query gives it.
-    static int counter = 0;
-    const QString name = QStringLiteral("az_kume_%1").arg(++counter);
+    // The whole result, rows numbered in the set's order (a row's position is
+    // its rowid - 1), untyped columns keeping every value exactly as the query
+    // gives it: the background copy where it can be used, else a temporary
+    // table filled here in one statement.
+    LargeResult *large = largeOf(this);
     const int n = int(m_fields.size());
-    QStringList cols;
-    for (int i = 0; i < n; ++i)
-        cols << copyColumn(i);
-    m_db.execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, cols.join(QLatin1Char(','))));
-    m_copy = name;
+    int copied = large && large->job ? takeJob(*large, m_db) : -1;
+    if (copied < 0) {
+        static int counter = 0;
+        const QString name = QStringLiteral("az_kume_%1").arg(++counter);
+        QStringList cols;
+        for (int i = 0; i < n; ++i)
+            cols << copyColumn(i);
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, cols.join(QLatin1Char(','))));
+        m_copy = name;
+        db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) %3 LIMIT :_limit")
+                                                .arg(name, cols.join(QLatin1Char(',')), m_selectSql));
+        bindLimit(insert, -1);
+        copied = insert.exec();
+    }
     m_copyIndexes.clear();
     m_cache.clear();
-    db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) %3 LIMIT :_limit")
-                                            .arg(name, cols.join(QLatin1Char(',')), m_selectSql));
-    bindLimit(insert, -1);
-    const int copied = insert.exec();
-    insert = db::Statement();
-    // The rows were counted and their first ones read when the set was
-    // opened; if the file changed since (a write through another set that
-    // did not refresh this one), the copy is the truth: the set takes its
-    // count and first rows and tells whoever shows it, once the current
-    // read is over.
-    db::Statement window =
-        m_db.prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid <= %2 ORDER BY rowid").arg(name).arg(kQueryWindow));
-    QVector<Row> rows = readRows(window);
-    bool same = copied == m_queryCount && rows.size() == m_rows.size();
+    const int known = large ? large->total : -1;
+    if (large) {
+        large->copied = true;
+        large->total = copied;
+    }
+    // The first rows were read when the set was opened (and maybe counted
+    // since); if the file changed in between (a write through another set that
+    // did not refresh this one, another program), the copy is the truth: the
+    // set takes its count and first rows and tells whoever shows it, once the
+    // current read is over.
+    QVector<Row> rows;
+    {
+        db::Statement window = (large && large->copyDb ? *large->copyDb : m_db)
+                                   .prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid <= %2 ORDER BY rowid")
+                                                .arg(large && large->copyDb ? QStringLiteral("main.kume")
+                                                                            : QStringLiteral("temp.") + m_copy)
+                                                .arg(kQueryWindow));
+        rows = readRows(window);
+    }
+    bool same = (known < 0 || copied == known) && rows.size() == m_rows.size();
     for (int r = 0; same && r < rows.size(); ++r)
         for (int c = 0; same && c < n; ++c)
             same = sameValue(rows[r].values[c], m_rows[r].values.value(c))
@@ -526,15 +958,21 @@ void RecordSet::makeCopy() const
         return;
     auto *self = const_cast<RecordSet *>(this);
     self->m_rows = std::move(rows);
-    self->m_queryCount = copied > kQueryWindow ? copied : -1;
-    if (m_queryCount < 0) {
+    if (copied <= kQueryWindow) {
         // Now small enough to be held whole.
         const QString gone = m_copy;
         m_copy.clear();
-        try {
-            m_db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(gone));
-        } catch (const db::DbError &) {
+        forgetLarge(this);
+        large = nullptr;
+        if (!gone.isEmpty()) {
+            try {
+                m_db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(gone));
+            } catch (const db::DbError &) {
+            }
         }
+    } else {
+        large->available = copied;  // the views are reset: they show every row
+        large->announcePending = false;
     }
     if (self->m_current >= count())
         self->m_current = count() - 1;
@@ -553,6 +991,8 @@ void RecordSet::makeCopy() const
 
 bool RecordSet::copyPresent() const
 {
+    if (const LargeResult *large = largeOf(this); large && large->copyDb)
+        return true;  // a file of its own: no rollback of this connection takes it
     if (m_copy.isEmpty())
         return false;
     db::Statement &st =
@@ -572,11 +1012,13 @@ void RecordSet::ensureCopy() const
         m_copyIndexes.clear();
         m_cache.clear();
         makeCopy();
+        announceLater(*this);
     }
 }
 
 void RecordSet::dropCopy() const
 {
+    forgetLarge(this);
     if (m_copy.isEmpty())
         return;
     const QString name = m_copy;
@@ -600,10 +1042,13 @@ void RecordSet::fetchQueryPage(int index) const
     ensureCopy();
     if (!isPagedQuery())
         return;  // the copy found a result small enough to be held whole
+    const LargeResult *large = largeOf(this);
+    const bool scratch = large && large->copyDb;
     const int from = std::max(int(m_rows.size()), index - kPageBefore);
     const int to = std::min(count(), index + kPageAfter);
-    db::Statement &st =
-        m_db.cached(QStringLiteral("SELECT rowid, * FROM temp.%1 WHERE rowid > ?1 AND rowid <= ?2").arg(m_copy));
+    db::Statement &st = (scratch ? *large->copyDb : m_db)
+                            .cached(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ?1 AND rowid <= ?2")
+                                        .arg(scratch ? QStringLiteral("main.kume") : QStringLiteral("temp.") + m_copy));
     st.bind(1, qint64(from)).bind(2, qint64(to));
     const int n = int(m_fields.size());
     while (st.step()) {
@@ -653,6 +1098,11 @@ void RecordSet::fetchPage(int index) const
 
 const RecordSet::Row *RecordSet::rowAt(int index) const
 {
+    if (m_table.isEmpty() && index >= 0 && index < m_rows.size())
+        return &m_rows[index];
+    // Past the first rows of a large result: its copy tells the count.
+    if (index >= 0 && isPagedQuery())
+        ensureCopy();
     if (index < 0 || index >= count())
         return nullptr;
     if (m_table.isEmpty()) {
@@ -703,9 +1153,12 @@ qint64 RecordSet::rowId() const
 void RecordSet::setCurrent(int index, bool notify)
 {
     const int old = m_current;
-    m_current = count() == 0 ? -1 : std::clamp(index, 0, count() - 1);
+    const LargeResult *large = isPagedQuery() ? largeOf(this) : nullptr;
+    const bool unknown = large && large->total < 0;
+    const int held = int(m_rows.size());
+    m_current = (large ? false : count() == 0) ? -1 : clampRow(*this, index, unknown, held);
     m_bof = m_current <= 0;
-    m_eof = m_current < 0 || m_current >= count() - 1;
+    m_eof = m_current < 0 || isLast(*this, m_current, unknown, held);
     if (notify && (old != m_current || old == -2)) {
         emit currentChanged(m_current);
         runHooks(Event::AfterScroll);
@@ -721,7 +1174,7 @@ void RecordSet::first()
     m_bof = true;
     // Past the end only when there is no row: a walk first(); !eof(); next()
     // visits a set of one row too.
-    m_eof = count() == 0;
+    m_eof = isPagedQuery() ? false : count() == 0;
 }
 
 void RecordSet::last()
@@ -738,7 +1191,8 @@ void RecordSet::next()
     ensureFresh();
     if (isEditing())
         post();
-    if (m_current < count() - 1) {
+    const LargeResult *large = isPagedQuery() ? largeOf(this) : nullptr;
+    if (!isLast(*this, m_current, large && large->total < 0, int(m_rows.size()))) {
         setCurrent(m_current + 1);
         m_eof = false;
         m_bof = false;
@@ -885,8 +1339,11 @@ int RecordSet::indexOf(const QStringList &fields, const QVariantList &values, bo
             params << v;
         }
     }
-    db::Statement st = m_db.prepare(QStringLiteral("SELECT rowid FROM temp.%1 WHERE rowid > %2 AND %3 ORDER BY rowid LIMIT 1")
-                                        .arg(m_copy)
+    const LargeResult *large = largeOf(this);
+    const bool scratch = large && large->copyDb;
+    db::Statement st = (scratch ? *large->copyDb : m_db)
+                           .prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2 AND %3 ORDER BY rowid LIMIT 1")
+                                        .arg(scratch ? QStringLiteral("main.kume") : QStringLiteral("temp.") + m_copy)
                                         .arg(m_rows.size())
                                         .arg(conds.join(QStringLiteral(" AND "))));
     for (int i = 0; i < params.size(); ++i)
@@ -1009,6 +1466,13 @@ double RecordSet::sum(const QString &field) const
             total += m_buffer.values.value(fi).toDouble() - m_original.values.value(fi).toDouble();
         return total;
     }
+    if (const LargeResult *large = largeOf(this); large && large->copyDb) {
+        // Its copy is there: added up from it, without running the query.
+        db::Statement &st = large->copyDb->cached(QStringLiteral("SELECT total(%1) FROM main.kume").arg(copyColumn(fi)));
+        total = st.step() ? st.getDouble(0) : 0.0;
+        st.reset();
+        return total;
+    }
     // A large query result: the database adds it up, in no particular order.
     db::Statement &st = m_db.cached(QStringLiteral("SELECT total(%1) FROM (%2)")
                                         .arg(db::Db::quoteIdentifier(m_fields[fi].name), m_unorderedSql));
@@ -1117,12 +1581,21 @@ QVariant RecordSet::lookupValue(const LookupField &l, const QVariant &keyValue) 
         src->ensureCopy();
         if (!src->isPagedQuery())  // the copy found a result small enough to be held whole
             return lookupValue(l, keyValue);
+        const LargeResult *large = largeOf(src);
+        const bool scratch = large && large->copyDb;
         if (!src->m_copyIndexes.contains(ki)) {
-            m_db.execute(QStringLiteral("CREATE INDEX temp.%1_%2 ON %1 (%2)").arg(src->m_copy, src->copyColumn(ki)));
+            if (scratch)
+                large->copyDb->execute(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS main.kume_%1 ON kume (%1)").arg(src->copyColumn(ki)));
+            else
+                m_db.execute(QStringLiteral("CREATE INDEX temp.%1_%2 ON %1 (%2)").arg(src->m_copy, src->copyColumn(ki)));
             src->m_copyIndexes.insert(ki);
         }
-        db::Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM temp.%2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
-                                            .arg(src->copyColumn(ri), src->m_copy, src->copyColumn(ki)));
+        db::Statement &st = (scratch ? *large->copyDb : m_db)
+                                .cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                                            .arg(src->copyColumn(ri),
+                                                 scratch ? QStringLiteral("main.kume") : QStringLiteral("temp.") + src->m_copy,
+                                                 src->copyColumn(ki)));
         st.bind(1, bound);
         const QVariant v = st.step() ? st.value(0) : QVariant();
         st.reset();

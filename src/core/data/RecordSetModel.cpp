@@ -1,6 +1,7 @@
 #include "data/RecordSetModel.h"
 
 #include "base/Format.h"
+#include "data/RowGrowth.h"
 
 namespace az::data {
 
@@ -29,10 +30,18 @@ RecordSetModel::RecordSetModel(RecordSet *set, QObject *parent) : QAbstractTable
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     connect(set, &RecordSet::stateChanged, this, &RecordSetModel::stateChanged);
+    // A large query's rows past its first ones arrive when their background
+    // copy is done: they are appended after the rows shown.
+    RowGrowth *growth = rowGrowth(*set);
+    connect(growth, &RowGrowth::rowsAboutToBeAppended, this, [this](int first, int last) {
+        const int shift = m_pending ? 1 : 0;
+        beginInsertRows({}, first + shift, last + shift);
+    });
+    connect(growth, &RowGrowth::rowsAppended, this, [this] { endInsertRows(); });
     resetFromSet();
 }
 
-int RecordSetModel::pendingRow() const { return m_pending && m_set ? m_set->count() : -1; }
+int RecordSetModel::pendingRow() const { return m_pending && m_set ? availableCount(*m_set) : -1; }
 
 int RecordSetModel::currentRow() const
 {
@@ -50,7 +59,7 @@ void RecordSetModel::stateChanged()
         return;
     // The set has switched already; its row list has not (a post reloads it
     // after this signal), so the new row's place is the count of rows.
-    const int row = m_set ? m_set->count() : 0;
+    const int row = m_set ? availableCount(*m_set) : 0;
     if (pending) {
         beginInsertRows({}, row, row);
         m_pending = true;
@@ -76,6 +85,10 @@ void RecordSetModel::resetFromSet()
     if (!m_explicitColumns)
         m_columns = m_set ? fieldColumns(*m_set) : QList<GridColumn>{};
     endResetModel();
+    // A grid shows this set: the rest of a large result is copied in the
+    // background meanwhile (a stale detail set starts it when it is counted).
+    if (m_set && m_set->isOpen() && !m_set->isStale())
+        readRestAside(*m_set);
 }
 
 void RecordSetModel::setColumns(const QList<GridColumn> &columns)
@@ -88,7 +101,14 @@ void RecordSetModel::setColumns(const QList<GridColumn> &columns)
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_set || !m_set->isOpen() ? 0 : m_set->count() + (m_pending ? 1 : 0);
+    if (parent.isValid() || !m_set || !m_set->isOpen())
+        return 0;
+    // The rows the set has available: the first rows of a large query until
+    // its copy arrives, then every row.
+    const int n = availableCount(*m_set);
+    if (hasMoreRows(*m_set) && !isReadingAside(*m_set))
+        readRestAside(*m_set);
+    return n + (m_pending ? 1 : 0);
 }
 
 int RecordSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }

@@ -2,6 +2,7 @@
 
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"
+#include "data/RowGrowth.h"
 
 namespace az::lists {
 
@@ -45,6 +46,9 @@ Kind columnKind(const data::RecordSetModel &model, int column)
 
 Table tableFromModel(const data::RecordSetModel &model, const QString &title)
 {
+    // An export holds every row, not only those a grid has shown so far.
+    if (data::RecordSet *set = model.recordSet(); set && set->isOpen())
+        data::readRestNow(*set);
     Table table;
     table.title = title;
     for (int c = 0; c < model.columnCount(); ++c) {

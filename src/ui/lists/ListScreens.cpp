@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "data/DataModule.h"
 #include "data/RecordSet.h"
+#include "data/RowGrowth.h"
 #include "db/Db.h"
 #include "lists/CheckLists.h"
 #include "lists/GridExport.h"
@@ -46,6 +47,14 @@ namespace az::ui {
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
+
+// "128291 kayıt"; while a large list's rows are still being read in the
+// background, the rows read so far and a "+".
+QString rowCountText(const data::RecordSet &set)
+{
+    const int known = data::knownCount(set);
+    return known >= 0 ? S("%1 kayıt").arg(known) : S("%1+ kayıt").arg(data::availableCount(set));
+}
 
 QLineEdit *box(QWidget *parent, const char *name, QFormLayout *form, const char *label)
 {
@@ -235,7 +244,7 @@ ListScreen::ListScreen(data::DataModule &dm, MainWindow &main, const QString &ob
     m_split = new QSplitter(this);
     m_grid = makeGrid(m_set, m_split, "ListeGrid", {});
     // The row count stands under the first column.
-    m_grid->setFooter([this](int col) { return col == 0 ? S("%1 kayıt").arg(m_set->count()) : QString(); });
+    m_grid->setFooter([this](int col) { return col == 0 ? rowCountText(*m_set) : QString(); });
     m_split->addWidget(m_grid);
     layout->addWidget(m_split, 1);
     showView(0);
@@ -253,7 +262,7 @@ void ListScreen::showView(int index)
             m_sideSet->open();
             m_sideGrid = makeGrid(m_sideSet, m_split, "YanGrid", d->columns);
             m_sideGrid->setFooter(
-                [this](int col) { return col == 0 ? S("%1 kayıt").arg(m_sideSet->count()) : QString(); });
+                [this](int col) { return col == 0 ? rowCountText(*m_sideSet) : QString(); });
             m_split->addWidget(m_sideGrid);
             m_split->setStretchFactor(0, 3);
             m_split->setStretchFactor(1, 1);

@@ -198,13 +198,20 @@ StartPage::StartPage(MainWindow &window)
     window.mdiArea()->viewport()->installEventFilter(this);
     followViewport();
     lower();  // working screens lie above it
+    installEventFilter(this);
     show();
-    // Read after the window is up: start-up does not wait for the figures.
-    QTimer::singleShot(0, this, &StartPage::refresh);
+    // Read once the window has been painted (see eventFilter): start-up does
+    // not wait for the figures. A page not painted soon (covered by a screen)
+    // reads them after the usual delay all the same.
+    m_refreshTimer->start();
 }
 
 bool StartPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The first paint done, the first figures are read (nothing read yet: no
+    // refresh has counted a generation).
+    if (watched == this && event->type() == QEvent::Paint && m_generation == 0 && m_refreshTimer->interval() != 0)
+        m_refreshTimer->start(0);
     if (event->type() == QEvent::Resize && watched == parentWidget())
         followViewport();
     return QFrame::eventFilter(watched, event);
@@ -221,6 +228,7 @@ void StartPage::scheduleRefresh() { m_refreshTimer->start(); }
 void StartPage::refresh()
 {
     m_refreshTimer->stop();
+    m_refreshTimer->setInterval(kRefreshDelayMs);
     ++m_generation;
     data::DataModule *dm = m_window.dataModule();
     m_status = {};

@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/Prompter.h"
+#include "data/RowGrowth.h"
 #include "db/Db.h"
 
 #include <QHeaderView>
@@ -201,6 +202,7 @@ DataGrid::DataGrid(data::RecordSet *set, QWidget *parent)
         refreshFooter();
     });
     connect(set, &data::RecordSet::rowUpdated, this, &DataGrid::refreshFooter);
+    connect(data::rowGrowth(*set), &data::RowGrowth::rowsAppended, this, &DataGrid::refreshFooter);
     // A new row shows as the grid's last row while it is being entered.
     connect(set, &data::RecordSet::stateChanged, this, [this] {
         syncFromSet();
@@ -221,7 +223,7 @@ void DataGrid::moveSetTo(int row)
         // A new row nobody typed into is dropped, not posted, when the user leaves it.
         if (m_set->state() == data::State::Insert && !m_set->isModified())
             m_set->cancel();
-        if (record >= 0 && record < m_set->count() && record != m_set->recNo())
+        if (record >= 0 && record < data::availableCount(*m_set) && record != m_set->recNo())
             m_set->moveTo(record);  // posts a pending edit: the rules run here
     });
     m_syncing = false;

@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/RecordSet.h"
+#include "data/RowGrowth.h"
 #include "db/Db.h"
 
 #include <QApplication>
@@ -60,12 +61,16 @@ void Navigator::updateButtons()
 {
     const bool open = m_set->isOpen();
     const bool editing = m_set->isEditing();
-    const bool any = open && m_set->count() > 0;
+    // Only the rows already read are counted: a large query is not counted
+    // for the buttons' sake.
+    const int shown = open ? data::availableCount(*m_set) : 0;
+    const bool more = open && data::hasMoreRows(*m_set);
+    const bool any = open && shown > 0;
     const bool ro = m_set->isReadOnly();
     m_first->setEnabled(any && m_set->recNo() > 0);
     m_prior->setEnabled(any && m_set->recNo() > 0);
-    m_next->setEnabled(any && m_set->recNo() < m_set->count() - 1);
-    m_last->setEnabled(any && m_set->recNo() < m_set->count() - 1);
+    m_next->setEnabled(any && (more || m_set->recNo() < shown - 1));
+    m_last->setEnabled(any && (more || m_set->recNo() < shown - 1));
     m_insert->setEnabled(open && !ro);
     m_delete->setEnabled(any && !ro);
     m_post->setEnabled(editing);
