@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <array>
 
 #include <algorithm>
@@ -795,7 +797,13 @@ std::unique_ptr<print::PageSource> openOwnerCards(db::Db &db, const ReportHeader
     const QString personSql = S("SELECT * FROM (%1) AS Q WHERE Q.KISI_ID = ?1 ORDER BY Q.ADA, Q.PARSEL, Q.PARSEL_ID, Q.PAY")
                                   .arg(q->sql);
     const ListLayout lay = ownerCardsLayout(key);
-    auto part = [&db, persons, personSql, lay, h, o, key](int p) {
+    // Every person's rows are read once to count and once to print: the
+    // connection's page cache is handed back every few hundred persons so
+    // that it does not grow with the village (see RegisterReport::page).
+    auto reads = std::make_shared<int>(0);
+    auto part = [&db, persons, personSql, lay, h, o, key, reads](int p) {
+        if (++*reads % 256 == 0)
+            sqlite3_db_release_memory(db.handle());
         auto rows = std::make_shared<Table>(read(db.cached(personSql), {persons->at(size_t(p))}));
         return configure(key, lay, rows, h, o);
     };
