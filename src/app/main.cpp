@@ -10,12 +10,32 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
+#include <cstring>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 
+namespace {
+
+const char kUsage[] =
+    "Kullanım: arazinota [proje.tkdb]\n"
+    "          arazinota --screenshot <resim.png> [--screen <eylem>] [--theme <dosya.qss>] [proje.tkdb]\n"
+    "\n"
+    "Proje verilmezse varsayılan proje açılır; verilen proje dosyası\n"
+    "yoksa boş bir proje olarak oluşturulur. Toplu işlemler için: arazinota-cli help\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Asked for help, the program answers on the terminal and starts no window
+    // (a "--help" taken for a project name would create a project of that name).
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Arazinota"));
     // Turkish everywhere: number formats, day/month/year dates with '/'.
@@ -37,6 +57,10 @@ int main(int argc, char **argv)
             themeName = args[i + 1];
             args.remove(i, 2);
             --i;
+        } else if (args[i].startsWith(QLatin1Char('-'))) {
+            // Qt has taken its own options by now; what is left is a mistake.
+            std::fprintf(stderr, "Bilinmeyen seçenek: %s\n\n%s", qPrintable(args[i]), kUsage);
+            return 2;
         }
     }
     // Nobody answers a message box in screenshot mode: texts go to stderr.

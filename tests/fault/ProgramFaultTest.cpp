@@ -66,3 +66,28 @@ TEST(FaultProgram, ScreenshotModeDoesNotWaitOnTheModalDialogAScreenOpens)
     ASSERT_FALSE(image.isNull());
     EXPECT_LT(image.width(), 1280) << "the dialog is pictured, not the main window";
 }
+
+TEST(FaultProgram, HelpAndUnknownOptionsStartNoWindowAndCreateNoProject)
+{
+    Sandbox box;
+    const struct {
+        QString arg;
+        int code;
+        QString said;  // on stdout for help, on stderr for a mistake
+    } cases[] = {
+        {QStringLiteral("--help"), 0, QString()},
+        {QStringLiteral("-h"), 0, QString()},
+        {QStringLiteral("--yardim-yok"), 2, QStringLiteral("Bilinmeyen seçenek: --yardim-yok")},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = box.run(QStringLiteral(ARAZINOTA_APP_PATH), {c.arg}, 30000);
+        EXPECT_EQ(r.code, c.code) << c.arg.toStdString() << "\n" << r.err.toStdString();
+        const QString text = c.code == 0 ? r.out : r.err;
+        EXPECT_TRUE(text.contains(QStringLiteral("Kullanım: arazinota"))) << c.arg.toStdString() << ": " << text.toStdString();
+        if (!c.said.isEmpty())
+            EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        // Neither a project named after the option nor the default project was made.
+        EXPECT_FALSE(QFileInfo::exists(box.file(c.arg))) << c.arg.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(box.data() + QStringLiteral("/Arazinota/tesis.tkdb"))) << c.arg.toStdString();
+    }
+}
