@@ -32,6 +32,31 @@ double peakRssMb()
     return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+namespace {
+// A "VmXXX:  1234 kB" line of /proc/self/status, in MB.
+double statusMb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray want = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(want))
+            return line.mid(want.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+} // namespace
+
+bool resetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+double peakRssSinceResetMb() { return statusMb("VmHWM"); }
+
+double currentRssMb() { return statusMb("VmRSS"); }
+
 double cpuSeconds()
 {
     rusage u{};

@@ -59,6 +59,13 @@ Timing fastest(const Timing &a, const Timing &b);
 void reportPair(const QString &name, qint64 parcels, const Timing &op, qint64 rows, const Timing &bare,
                 const QString &bareName);
 double peakRssMb();
+// Memory of one phase of an operation on its own (Linux): resetPeakRss sets
+// the process's high-water mark back to what it holds now (/proc/self/clear_refs),
+// so that peakRssSinceResetMb then gives the peak of what ran after it;
+// currentRssMb is what the process holds now.
+bool resetPeakRss();
+double peakRssSinceResetMb();
+double currentRssMb();
 qint64 count(az::db::Db &db, const char *sql);
 
 // A scratch copy of the project beside it; removed when the operation ends.

@@ -79,7 +79,7 @@ int runReport(Context &ctx, const QStringList &args)
         o.closingText = reports::fillClosingText(reports::defaultClosingText(),
                                                  reports::closingValues(totals, reports::readReportHeader(dm.db())));
     }
-    const auto report = reports::buildListReport(dm.db(), key, o);
+    const auto report = reports::openListReport(dm.db(), key, o, &ctx.progress);
     return write(ctx, *report, rest[2]);
 }
 

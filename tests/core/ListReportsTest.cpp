@@ -2,6 +2,7 @@
 // text, the lawsuit counts, the technical folder's rows and pages, the
 // unapplied deeds, the margins keys, the signature band in both modes and the
 // running numbers of the commission lists, checked on the pages built.
+#include "base/Progress.h"
 #include "base/Settings.h"
 #include "db/Db.h"
 #include "print/Page.h"
@@ -11,6 +12,7 @@
 #include "reports/ReportMargins.h"
 #include "support/TemplateProject.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -299,6 +301,71 @@ TEST_F(ReportsFixture, KartexPageBreaksPerPerson)
     db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (1, 503, 1, 1), (2, 504, 1, 1)"));
     EXPECT_EQ(buildListReport(db, S("RPKARTEKS"))->pageCount(), 2);
     EXPECT_EQ(buildListReport(db, S("RPKARTEKS1"))->pageCount(), 1);
+}
+
+// "RPKARTEKS" page by page: persons of 1 to 70 rows (several pages each, one
+// with a wrapping place name that makes its rows taller), two persons of the
+// same name, a lawsuit parcel left out; the page-by-page source gives the
+// whole document's pages, asked in any order, and every owner row once.
+TEST_F(ReportsFixture, OwnerCardsPageByPageEqualTheWholeDocument)
+{
+    db.execute(S("INSERT INTO SOKAK_MEVKI (ID, ADI) VALUES (1, 'Kısa'), "
+                 "(2, 'Çok uzun mevki adı sütuna sığmayıp alt satıra geçen yer')"));
+    const struct {
+        qint64 kisi;
+        const char *ad;
+        int rows;
+        int mevki;
+    } persons[] = {{601, "Ali", 1, 1}, {602, "Veli", 33, 1}, {603, "Ayşe", 70, 2}, {604, "Ali", 2, 1},
+                   {605, "Cem", 34, 1}, {606, "Zeki", 3, 2}};
+    qint64 parcelId = 1;
+    QHash<qint64, int> expected;
+    for (const auto &p : persons) {
+        db.execute(S("INSERT INTO KISI (KISI_ID, AD, SOYAD, BABAAD, TC_KIMLIK_NO) VALUES (?, ?, 'Yılmaz', 'Hasan', ?)"),
+                   {p.kisi, S(p.ad), QString::number(p.kisi * 1000)});
+        for (int i = 0; i < p.rows; ++i, ++parcelId) {
+            parcel(parcelId, 100 + p.kisi % 10, parcelId);
+            db.execute(S("UPDATE PARSEL SET SOKAK_MEVKI = ? WHERE ID = ?"), {p.mevki, parcelId});
+            db.execute(S("INSERT INTO MALIK (PARSEL_ID, KISI_ID, PAY, VIST_PAY) VALUES (?, ?, 1, 1)"), {parcelId, p.kisi});
+        }
+        expected[p.kisi] = p.rows;
+    }
+    lawsuit(2, "Asliye", nullptr); // Veli's first parcel is not on the cards
+    expected[602] -= 1;
+
+    const auto whole = buildListReport(db, S("RPKARTEKS"));
+    RecordingProgress progress;
+    const auto paged = openListReport(db, S("RPKARTEKS"), {}, &progress);
+    ASSERT_TRUE(whole && paged);
+    EXPECT_EQ(progress.maximum, 6); // one step a person
+    EXPECT_EQ(progress.finishes, 1);
+    ASSERT_GT(whole->pageCount(), 8);
+    ASSERT_EQ(paged->pageCount(), whole->pageCount());
+    const int n = paged->pageCount();
+    QList<int> order;
+    for (int i = n - 1; i >= 0; i -= 2)
+        order << i;
+    for (int i = 0; i < n; ++i)
+        order << i;
+    for (const int i : order) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paged->page(i).dump(), whole->document().pages[i].dump());
+    }
+    // Every row once, each page one person's, numbers running on.
+    QHash<qint64, int> seen;
+    for (int i = 0; i < n; ++i) {
+        const print::Page page = paged->page(i);
+        QSet<qint64> on;
+        for (const auto &p : persons) {
+            const int c = int(pageTexts(page).count(S("%1 %2").arg(p.kisi * 1000).arg(S(p.ad))));
+            seen[p.kisi] += c;
+            if (c > 0)
+                on.insert(p.kisi);
+        }
+        EXPECT_EQ(on.size(), 1) << "page " << i + 1;
+        EXPECT_TRUE(pageTexts(page).contains(S("Sayfa No: %1").arg(i + 1)));
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 // ---- the margins screen's keys ----

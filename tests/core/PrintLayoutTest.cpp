@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "print/Bands.h"
 #include "print/Page.h"
+#include "print/PartsSource.h"
 #include "print/TextMeasure.h"
 
 #include <QFile>
@@ -427,6 +428,54 @@ TEST(PrintBands, EmptyReportStillPrintsOnePageWithItsSummary)
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_NE(doc.pages[0].findText(QStringLiteral("BAŞLIK")), nullptr);
     EXPECT_NE(doc.pages[0].findText(QStringLiteral("Toplam: 0 satır=-1")), nullptr);
+}
+
+// A report with a new page per group, built group by group (PartsSource),
+// gives the whole report's pages: title on the first page only, the summary
+// on the last, page numbers running on (or restarting per group) with the
+// whole count, and any page asked for out of order.
+TEST(PrintParts, GroupsBuiltOneAtATimeEqualTheWholeReport)
+{
+    const QList<Parcel> rows = sampleParcels();
+    auto report = [](const QList<Parcel> &of, bool restart) {
+        BandedReport r = sampleReport(of);
+        r.groups[0].newPage = true;
+        r.groups[0].restartPageNumbers = restart;
+        r.titleBand.height = 9;
+        r.titleBand.draw = [](BandCanvas &c, int) { c.text(QRectF(0, 1, 80, 6), QStringLiteral("İLK SAYFA BAŞLIĞI")); };
+        r.summary.draw = [](BandCanvas &c, int) { c.text(QRectF(0, 1, 80, 6), QStringLiteral("LİSTE SONU")); };
+        return r;
+    };
+    const QList<int> blocks = {101, 102, 103};
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "numbers restart per group" : "numbers run on");
+        const Document whole = report(rows, restart).build();
+        int countAsked = 0;
+        const PartsSource parts(
+            int(blocks.size()),
+            [&](int p) {
+                ++countAsked;
+                QList<Parcel> of;
+                for (const Parcel &x : rows)
+                    if (x.block == blocks[p])
+                        of.append(x);
+                return report(of, restart);
+            },
+            restart);
+        EXPECT_EQ(countAsked, 3); // the count reads each part once
+        // Block 101: 1 page, 102: 2 pages (5 rows a page), 103: 1 page.
+        ASSERT_EQ(whole.pageCount(), 4);
+        ASSERT_EQ(parts.pageCount(), whole.pageCount());
+        for (const int i : {3, 0, 2, 1, 2, 3}) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(parts.page(i).dump(), whole.pages[i].dump());
+        }
+        EXPECT_EQ(parts.partOf(2), 1);
+        EXPECT_EQ(parts.partOf(4), -1);
+        EXPECT_NE(parts.page(0).findText(QStringLiteral("İLK SAYFA BAŞLIĞI")), nullptr);
+        EXPECT_NE(parts.page(3).findText(QStringLiteral("LİSTE SONU")), nullptr);
+        EXPECT_NE(parts.page(3).findText(restart ? QStringLiteral("Sayfa 1 / 1") : QStringLiteral("Sayfa 4 / 4")), nullptr);
+    }
 }
 
 TEST(PrintMasterPages, DetailListsJoinedByKeyOverflowIntoContinuationSheets)

@@ -294,6 +294,32 @@ TEST_F(RegisterPrintTest, JointOwnershipBracketOnPrePrintedForms)
     ASSERT_TRUE(share);
     EXPECT_NEAR(share->box.left(), 144.4, 0.001);
     EXPECT_NEAR(share->box.top(), 141.3 + 9.79 + 1.3, 0.001);
+
+    // The same pieces in the PDF: each end of the bracket (a bar and its
+    // upright) rendered and its ink measured from the paper's corner, and the
+    // inside corner of the L left blank.
+    const RegisterReport r = report(RegisterBook::Large, RegisterHalf::Left, RegisterForm::PrePrinted);
+    const QString pdf = dir.filePath(QStringLiteral("matbu.pdf"));
+    ASSERT_TRUE(print::writePdf(r, pdf));
+    const print::Margins m = r.pageSetup().margins;
+    const struct {
+        QRectF ink;    // the two pieces together, printable-area mm
+        QPointF blank; // inside the L, no ink
+    } ends[] = {{QRectF(142.0, 142.4, 3.7, 2.4), QPointF(143.0, 144.3)},
+                {QRectF(142.0, row3 + 6.4, 3.7, 2.6), QPointF(143.0, row3 + 7.0)}};
+    for (const auto &e : ends) {
+        SCOPED_TRACE(e.ink.top());
+        const QRectF region = e.ink.translated(m.left, m.top).adjusted(-1.2, -1.2, 1.2, 1.2);
+        const QImage image = aztest::pdf::renderRegion(pdf, 1, region);
+        ASSERT_FALSE(image.isNull());
+        const QRectF ink = aztest::pdf::inkBoxMm(image).translated(region.topLeft());
+        EXPECT_NEAR(ink.left(), m.left + e.ink.left(), 0.5);
+        EXPECT_NEAR(ink.top(), m.top + e.ink.top(), 0.5);
+        EXPECT_NEAR(ink.right(), m.left + e.ink.right(), 0.5);
+        EXPECT_NEAR(ink.bottom(), m.top + e.ink.bottom(), 0.5);
+        const QPointF blank = e.blank + QPointF(m.left, m.top) - region.topLeft();
+        EXPECT_GT(qGray(image.pixel(int(blank.x() * 10), int(blank.y() * 10))), 200);
+    }
 }
 
 TEST_F(RegisterPrintTest, PositionsReadBackFromThePdf)

@@ -210,8 +210,12 @@ TEST_F(TitleDeedsTest, PositionsReadBackFromThePdf)
     const aztest::pdf::PdfWord note = findWord(wa, 1, QStringLiteral("(Devamı"));
     EXPECT_NEAR(note.box.left(), 25 + 83.6, 0.5);
     EXPECT_NEAR(note.box.top(), 25 + 181.0, 0.5);
+    // The director's name is centred in its box L56.6 T219.9 W49.7.
     const aztest::pdf::PdfWord mudur = findWord(wa, 1, QStringLiteral("Kemal"));
+    const aztest::pdf::PdfWord mudurEnd = findWord(wa, 1, QStringLiteral("Özer"));
+    ASSERT_EQ(mudurEnd.page, 1);
     EXPECT_NEAR(mudur.box.top(), 25 + 219.9, 0.5);
+    EXPECT_NEAR((mudur.box.left() + mudurEnd.box.right()) / 2, 25 + 56.6 + 49.7 / 2, 0.5);
     const aztest::pdf::PdfWord back = findWord(wa, 2, QStringLiteral("Malik1x4"));
     EXPECT_NEAR(back.box.left(), 25 + 20.4, 0.5);
     EXPECT_NEAR(back.box.top(), 25 + 10.1, 0.5);

@@ -4,6 +4,7 @@
 // words, the faults a printed form must not have (a word outside the
 // printable area, words over one another), and all words of a file in
 // millimetres from the paper's top-left corner with their page number.
+#include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -147,6 +148,43 @@ inline QStringList wordFaults(const PdfPage &page, const QRectF &insideMm)
                 faults << QStringLiteral("overlap: %1 / %2").arg(a.text, page.words[j].text);
     }
     return faults;
+}
+
+// A region of a page (1-based) rendered in grey by pdftoppm at 254 dpi (ten
+// pixels a millimetre); region in mm from the paper's top-left corner.
+// A null image when pdftoppm fails.
+inline QImage renderRegion(const QString &pdf, int page, const QRectF &regionMm)
+{
+    constexpr double pxPerMm = 10.0;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-x"),
+             QString::number(qRound(regionMm.left() * pxPerMm)), QStringLiteral("-y"),
+             QString::number(qRound(regionMm.top() * pxPerMm)), QStringLiteral("-W"),
+             QString::number(qRound(regionMm.width() * pxPerMm)), QStringLiteral("-H"),
+             QString::number(qRound(regionMm.height() * pxPerMm)), pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage::fromData(p.readAllStandardOutput(), "PGM");
+}
+
+// The box (mm, relative to the image's corner at ten pixels a millimetre) of
+// the pixels darker than mid-grey; a null rectangle when there are none.
+inline QRectF inkBoxMm(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return QRectF(left / 10.0, top / 10.0, (right + 1 - left) / 10.0, (bottom + 1 - top) / 10.0);
 }
 
 // A word of a file with its page, in millimetres from the paper's top-left corner.

@@ -96,6 +96,16 @@ void resolvePageNumbers(QList<Page> &pages, const QList<int> &numbers, const QLi
 
 Document BandedReport::build() const
 {
+    return run(true);
+}
+
+int BandedReport::countPages() const
+{
+    return run(false).pageCount();
+}
+
+Document BandedReport::run(bool draw) const
+{
     Document doc;
     doc.title = title;
     doc.duplex = duplex;
@@ -111,14 +121,14 @@ Document BandedReport::build() const
     double y = 0;
     int rowsOnPage = 0;
     bool bodyUsed = false; // something other than repeated headers sits in the body
-    int number = 0;
-    int run = 0;
+    int number = std::max(1, firstNumber) - 1;
+    int numberRun = 0;
     int lastRow = rowCount > 0 ? 0 : -1; // row the page bands are drawn for
     std::vector<bool> groupOpen(groups.size(), false);
 
     auto info = [&] { return PageInfo{int(pages.size()) - 1, number, -1, 0}; };
     auto drawAt = [&](const Band &band, int row, double top, double h) {
-        if (!band.draw)
+        if (!draw || !band.draw)
             return;
         BandCanvas canvas(pages.last(), QPointF(0, top), width, h, info());
         band.draw(canvas, row);
@@ -131,14 +141,14 @@ Document BandedReport::build() const
     auto openPage = [&](bool continuation, bool restartNumbers) {
         closePage();
         if (restartNumbers && !pages.isEmpty()) {
-            ++run;
+            ++numberRun;
             number = 0;
         }
         pages.append(Page(setup));
         ++number;
         numbers.append(number);
-        runs.append(run);
-        if (form)
+        runs.append(numberRun);
+        if (draw && form)
             form(pages.last(), info());
         y = 0;
         auto headerBand = [&](const Band &band) {
@@ -214,10 +224,14 @@ Document BandedReport::build() const
     }
     place(summary, rowCount - 1, false);
     closePage();
+    if (!draw)
+        return doc;
 
     QHash<int, int> runTotals;
     for (int r : runs)
         ++runTotals[r];
+    if (pagesTotal > 0)
+        runTotals[0] = pagesTotal;
     QList<int> totals;
     for (int r : runs)
         totals.append(runTotals.value(r));

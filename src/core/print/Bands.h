@@ -135,7 +135,19 @@ public:
     double bodyTop = -1;    // >=0: the body starts here instead of below the headers
     double bodyBottom = -1; // >=0: the body ends here instead of above the page footer
 
+    // When the report is one part of a longer document (see PartsSource): the
+    // first page's printed number, and (>0) what "{pages}" prints on the pages
+    // of the first numbering run instead of their own count.
+    int firstNumber = 1;
+    int pagesTotal = 0;
+
     Document build() const;
+    // The number of pages build() makes, found without drawing a band: only
+    // the heights are asked for.
+    int countPages() const;
+
+private:
+    Document run(bool draw) const;
 };
 
 struct DetailList {

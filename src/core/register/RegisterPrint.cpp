@@ -8,6 +8,8 @@
 
 #include <QMutex>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
 
@@ -490,6 +492,8 @@ struct RegisterReport::Layout {
     TextStyle owner, sayfa, pafta, ada, parsel, area, yer, nevi, nitelik, beyan, serh;
     QRectF nitelikBox, mSayfaBox;
     double hakSol = 231;
+    // Pages built since the connection's page cache was last handed back.
+    mutable int pagesSinceRelease = 0;
 };
 
 namespace {
@@ -969,6 +973,15 @@ Page RegisterReport::page(int index) const
 {
     const Layout &lay = *m_layout;
     Page page(lay.setup);
+    // A run over the pages reads every page row once: the connection's page
+    // cache (tens of megabytes, kept for the screens) would fill with rows
+    // that are never read again and grow with the register's size. Handing
+    // it back every few hundred pages keeps a long print's memory flat; the
+    // database file itself is still in the system's file cache.
+    if (++lay.pagesSinceRelease >= 256) {
+        lay.pagesSinceRelease = 0;
+        sqlite3_db_release_memory(m_db.handle());
+    }
     const RegisterPageRow row = m_reader->read(index, m_half);
     PageBuilder b{lay, row, m_book, m_half, m_form, m_reader->semt(), page};
     const bool continuous = m_form == RegisterForm::Continuous;

@@ -4,10 +4,13 @@
 #include "data/SqlResources.h"
 #include "db/Db.h"
 #include "print/Bands.h"
+#include "print/PartsSource.h"
 #include "print/TextMeasure.h"
 #include "reports/FolderReports.h"
 
 #include <QHash>
+
+#include <sqlite3.h>
 
 #include <array>
 
@@ -52,10 +55,10 @@ struct Table {
     double d(int r, const char *name) const { return v(r, name).toDouble(); }
 };
 
-Table load(db::Db &db, const QString &sql, const QVariantList &params = {})
+// Reads every row of a statement (its parameters bound from params).
+Table read(db::Statement &st, const QVariantList &params)
 {
     Table t;
-    db::Statement st = db.prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params[i]);
     for (int c = 0; c < st.columnCount(); ++c)
@@ -69,6 +72,12 @@ Table load(db::Db &db, const QString &sql, const QVariantList &params = {})
         t.rows.append(std::move(row));
     }
     return t;
+}
+
+Table load(db::Db &db, const QString &sql, const QVariantList &params = {})
+{
+    db::Statement st = db.prepare(sql);
+    return read(st, params);
 }
 
 QString area(double v) { return fmt::pattern(v, S("#.00")); }
@@ -490,11 +499,10 @@ const char *undocumentedView(const ListReportOptions &o)
     return o.undocumentedFromOwners ? "LISTE_BELGESIZ" : "LISTE_BELGESIZ2";
 }
 
-// Builds the document from a layout and its rows.
-std::unique_ptr<print::DocumentSource> build(const QString &key, const ListLayout &lay,
-                                             std::shared_ptr<const Table> rows, const ReportHeader &h,
-                                             const ListReportOptions &o, Band customDetail = {},
-                                             Band groupHeader = {}, Band groupFooter = {})
+// The banded report of a layout and its rows.
+BandedReport configure(const QString &key, const ListLayout &lay, std::shared_ptr<const Table> rows,
+                       const ReportHeader &h, const ListReportOptions &o, Band customDetail = {},
+                       Band groupHeader = {}, Band groupFooter = {})
 {
     BandedReport r;
     r.setup = lay.setup;
@@ -574,7 +582,19 @@ std::unique_ptr<print::DocumentSource> build(const QString &key, const ListLayou
             g.footer = sign;
         r.groups.push_back(g);
     }
-    return std::make_unique<print::DocumentSource>(r.build());
+    return r;
+}
+
+// Builds the whole document from a layout and its rows.
+std::unique_ptr<print::DocumentSource> build(const QString &key, const ListLayout &lay,
+                                             std::shared_ptr<const Table> rows, const ReportHeader &h,
+                                             const ListReportOptions &o, Band customDetail = {},
+                                             Band groupHeader = {}, Band groupFooter = {})
+{
+    return std::make_unique<print::DocumentSource>(
+        configure(key, lay, std::move(rows), h, o, std::move(customDetail), std::move(groupHeader),
+                  std::move(groupFooter))
+            .build());
 }
 
 // "RPBELGESIZ": per person a head, the headings and two-line rows, and the person's total.
@@ -727,7 +747,78 @@ std::unique_ptr<print::DocumentSource> buildPerson(db::Db &db, const QString &ke
     return build(key, lay, rows, h, o);
 }
 
+// "RPKARTEKS" and "RPKARTEKS1": the owner cards, one person a group
+// ("RPKARTEKS": each person on pages of its own).
+ListLayout ownerCardsLayout(const QString &key)
+{
+    ListLayout lay;
+    lay.setup = listPageSetup(key);
+    lay.title = {S("KARTEKS"), S("(MAL SAHİPLERİ ÇIKTISI)")};
+    lay.cols = {col("Adı", 18, "TCAD"),           col("Soyadı", 12, "SOYAD"),        col("Baba Adı", 10, "BABAAD"),
+                col("Doğum Tarihi", 10, "DOGUM_TRH"), col("Ada", 6, "ADA", HAlign::Right),
+                col("Parsel", 6, "PARSEL", HAlign::Right), col("K.Sayfa No", 7, "SAYFA", HAlign::Right),
+                col("Nitelik", 14, "NITELIK"),    col("Pafta", 8, "PAFTA"),          col("Mevkii", 14, "MEVKII"),
+                areaCol("Yüzölçüm", 10, "YUZOLCUM"), col("Hisse", 8, "PAY")};
+    lay.groupKey = [](const Table &t, int r) { return t.v(r, "KISI_ID"); };
+    lay.groupNewPage = key == S("RPKARTEKS");
+    lay.officeFooter = true;
+    return lay;
+}
+
+// "RPKARTEKS" person by person: the persons in the list's order are read
+// once; a person's rows are read (one indexed statement) when its pages are
+// counted and again when they are built. Each person starts a new page, so
+// the persons' documents laid end to end are the whole document.
+std::unique_ptr<print::PageSource> openOwnerCards(db::Db &db, const ReportHeader &h, const ListReportOptions &o,
+                                                  Progress *progress)
+{
+    const data::NamedQuery *q = data::namedQuery(S("KARTEKS"));
+    if (!q)
+        return std::make_unique<print::DocumentSource>(print::Document());
+    auto persons = std::make_shared<std::vector<qint64>>();
+    {
+        db::Statement st = db.prepare(q->sql);
+        int column = -1;
+        for (int c = 0; c < st.columnCount(); ++c)
+            if (st.columnName(c).compare(S("KISI_ID"), Qt::CaseInsensitive) == 0)
+                column = c;
+        while (column >= 0 && st.step()) {
+            const qint64 id = st.value(column).toLongLong();
+            if (persons->empty() || persons->back() != id)
+                persons->push_back(id);
+        }
+    }
+    const QString key = S("RPKARTEKS");
+    if (persons->empty())
+        return build(key, ownerCardsLayout(key), std::make_shared<Table>(), h, o);
+    // The list's own statement narrowed to one person; within a person the
+    // list orders by block and parcel (the rows of one person differ in
+    // nothing else but the share, which ends the order).
+    const QString personSql = S("SELECT * FROM (%1) AS Q WHERE Q.KISI_ID = ?1 ORDER BY Q.ADA, Q.PARSEL, Q.PARSEL_ID, Q.PAY")
+                                  .arg(q->sql);
+    const ListLayout lay = ownerCardsLayout(key);
+    // Every person's rows are read once to count and once to print: the
+    // connection's page cache is handed back every few hundred persons so
+    // that it does not grow with the village (see RegisterReport::page).
+    auto reads = std::make_shared<int>(0);
+    auto part = [&db, persons, personSql, lay, h, o, key, reads](int p) {
+        if (++*reads % 256 == 0)
+            sqlite3_db_release_memory(db.handle());
+        auto rows = std::make_shared<Table>(read(db.cached(personSql), {persons->at(size_t(p))}));
+        return configure(key, lay, rows, h, o);
+    };
+    return std::make_unique<print::PartsSource>(int(persons->size()), part, false, progress);
+}
+
 } // namespace
+
+std::unique_ptr<print::PageSource> openListReport(db::Db &db, const QString &key, const ListReportOptions &o,
+                                                  Progress *progress)
+{
+    if (key == S("RPKARTEKS"))
+        return openOwnerCards(db, readReportHeader(db), o, progress);
+    return buildListReport(db, key, o);
+}
 
 std::unique_ptr<print::DocumentSource> buildListReport(db::Db &db, const QString &key, const ListReportOptions &o)
 {
@@ -825,15 +916,7 @@ std::unique_ptr<print::DocumentSource> buildListReport(db::Db &db, const QString
         }
     } else if (key == S("RPKARTEKS") || key == S("RPKARTEKS1")) {
         rows = named("KARTEKS");
-        lay.title = {S("KARTEKS"), S("(MAL SAHİPLERİ ÇIKTISI)")};
-        lay.cols = {col("Adı", 18, "TCAD"),           col("Soyadı", 12, "SOYAD"),        col("Baba Adı", 10, "BABAAD"),
-                    col("Doğum Tarihi", 10, "DOGUM_TRH"), col("Ada", 6, "ADA", HAlign::Right),
-                    col("Parsel", 6, "PARSEL", HAlign::Right), col("K.Sayfa No", 7, "SAYFA", HAlign::Right),
-                    col("Nitelik", 14, "NITELIK"),    col("Pafta", 8, "PAFTA"),          col("Mevkii", 14, "MEVKII"),
-                    areaCol("Yüzölçüm", 10, "YUZOLCUM"), col("Hisse", 8, "PAY")};
-        lay.groupKey = [](const Table &t, int r) { return t.v(r, "KISI_ID"); };
-        lay.groupNewPage = key == S("RPKARTEKS");
-        lay.officeFooter = true;
+        lay = ownerCardsLayout(key);
     } else if (key == S("RPBORDRO")) {
         rows = std::make_shared<Table>(load(
             db, S("SELECT ADA, PARSEL, BELGESAYISI, ADSOYAD, VRS FROM RPBORDRO1 ORDER BY ADA, PARSEL")));

@@ -17,6 +17,10 @@
 
 #include <memory>
 
+namespace az {
+class Progress;
+}
+
 namespace az::db {
 class Db;
 }
@@ -46,6 +50,14 @@ QString treasuryTitle(const QString &ad, const QString &soyad, OwnerFilter filte
 // this screen (the viewer stays empty).
 std::unique_ptr<print::DocumentSource> buildListReport(db::Db &db, const QString &key,
                                                        const ListReportOptions &options = {});
+
+// The report of key as a page source for the preview, the printer and PDF:
+// "RPKARTEKS" page by page (a person's rows read when its pages are counted
+// and built, so memory stays flat over a village of any size), every other
+// key as buildListReport's whole document. Progress (optional) follows the
+// first pass over the persons. nullptr as buildListReport.
+std::unique_ptr<print::PageSource> openListReport(db::Db &db, const QString &key, const ListReportOptions &options = {},
+                                                  Progress *progress = nullptr);
 
 // Paper and margins of a key's layout (A4 portrait with zero margins for an unknown key).
 print::PageSetup listPageSetup(const QString &key);

@@ -79,11 +79,11 @@ PreviewWindow *openListReport(MainWindow &w, data::DataModule &dm, const QString
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setObjectName(S("TFrmListeRep"));
     dm.state().reportKey = key;
-    std::unique_ptr<print::DocumentSource> report;
+    std::unique_ptr<print::PageSource> report;
     if (key == S("RPUYGTAPU"))
         report = std::make_unique<print::DocumentSource>(reports::buildUnappliedDeeds(dm.db(), false));
     else
-        report = reports::buildListReport(dm.db(), key, o);
+        report = reports::openListReport(dm.db(), key, o, &dm.progress());
     if (report)
         preview->setSource(std::shared_ptr<const print::PageSource>(std::move(report)));
     preview->setWindowTitle(S("Raporlar"));
