@@ -66,18 +66,6 @@ int writeOut(Context &ctx, data::RecordSet &set, const QList<data::GridColumn> &
     return kOk;
 }
 
-QList<data::GridColumn> fieldColumns(const data::RecordSet &set)
-{
-    QList<data::GridColumn> cols;
-    for (const QString &f : set.fieldNames()) {
-        data::GridColumn c;
-        c.field = f;
-        c.title = f;
-        cols << c;
-    }
-    return cols;
-}
-
 int runList(Context &ctx, const QStringList &args)
 {
     QStringList rest = args;
@@ -150,7 +138,7 @@ int runQuery(Context &ctx, const QStringList &args)
     for (int i = 0; i < params.size(); ++i)
         set.setParam(S("P%1").arg(i + 1), params[i]);
     set.open();
-    return writeOut(ctx, set, fieldColumns(set), S("Parsel Sorgulama"), rest.value(1), cp);
+    return writeOut(ctx, set, data::fieldColumns(set), S("Parsel Sorgulama"), rest.value(1), cp);
 }
 
 int runStatistics(Context &ctx, const QStringList &args)

@@ -4,6 +4,19 @@
 
 namespace az::data {
 
+QList<GridColumn> fieldColumns(const RecordSet &set, bool readOnly)
+{
+    QList<GridColumn> cols;
+    for (const QString &f : set.fieldNames()) {
+        GridColumn c;
+        c.field = f;
+        c.title = f;
+        c.readOnly = readOnly;
+        cols << c;
+    }
+    return cols;
+}
+
 RecordSetModel::RecordSetModel(RecordSet *set, QObject *parent) : QAbstractTableModel(parent), m_set(set)
 {
     connect(set, &RecordSet::rowsReset, this, &RecordSetModel::resetFromSet);
@@ -60,12 +73,8 @@ void RecordSetModel::resetFromSet()
 {
     beginResetModel();
     m_pending = m_set && m_set->state() == State::Insert;
-    if (!m_explicitColumns) {
-        m_columns.clear();
-        if (m_set)
-            for (const auto &f : m_set->fieldNames())
-                m_columns.append(GridColumn{f, f, 0, {}});
-    }
+    if (!m_explicitColumns)
+        m_columns = m_set ? fieldColumns(*m_set) : QList<GridColumn>{};
     endResetModel();
 }
 

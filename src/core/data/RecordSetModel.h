@@ -17,6 +17,9 @@ struct GridColumn {
     bool readOnly = false;    // never edited in place, even in an editable grid
 };
 
+// Every field of the set, in order, each under its own name (a query's grid).
+QList<GridColumn> fieldColumns(const RecordSet &set, bool readOnly = false);
+
 class RecordSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "minutes/TutanakCells.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScreenLife.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Navigator.h"
 
@@ -110,21 +111,6 @@ QStringList ticked(QListWidget *list)
         if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->text();
     return out;
-}
-
-void closeScreen(QWidget *screen)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        sub->close();
-    else
-        screen->close();
-}
-
-// Closes a screen when the project it shows goes away.
-void closeWithProject(QWidget *screen, data::DataModule &dm)
-{
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        QObject::connect(anchor, &QObject::destroyed, screen, [screen] { closeScreen(screen); });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "minutes/TutanakCells.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScreenLife.h"
 #include "widgets/Navigator.h"
 #include "widgets/ProgressPanel.h"
 
@@ -129,20 +130,6 @@ private:
     Progress &m_old;
 };
 
-// Closes a screen when the project it shows goes away.
-void closeWithProject(QWidget *screen, data::DataModule &dm, const std::function<void()> &release = {})
-{
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        QObject::connect(anchor, &QObject::destroyed, screen, [screen, release] {
-            if (release)
-                release();
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-                sub->close();
-            else
-                screen->close();
-        });
-}
-
 // A navigator that only moves (first, prior, next, last): no insert, delete, post or cancel.
 Navigator *movingOnly(Navigator *nav)
 {
@@ -155,14 +142,6 @@ Navigator *movingOnly(Navigator *nav)
         a->setVisible(false);
     }
     return nav;
-}
-
-void closeScreen(QWidget *screen)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        sub->close();
-    else
-        screen->close();
 }
 
 } // namespace

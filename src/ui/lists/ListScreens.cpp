@@ -694,15 +694,7 @@ void QueryScreen::runSql(const QString &sql, const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         m_set->setParam(S("P%1").arg(i + 1), params[i]);
     m_set->open();
-    QList<data::GridColumn> cols;
-    for (const QString &f : m_set->fieldNames()) {
-        data::GridColumn c;
-        c.field = f;
-        c.title = f;
-        c.readOnly = true;
-        cols << c;
-    }
-    m_grid->setColumns(cols);
+    m_grid->setColumns(data::fieldColumns(*m_set, true));
     // Columns wider than 100 pixels are narrowed to 100.
     for (int c = 0; c < m_grid->view()->model()->columnCount(); ++c)
         if (m_grid->view()->columnWidth(c) > 100)

@@ -4,6 +4,7 @@
 #include "posting/Posting.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScreenLife.h"
 #include "widgets/Navigator.h"
 #include "widgets/PreviewWindow.h"
 
@@ -24,18 +25,6 @@ namespace az::ui {
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// A screen on the project's sets closes when the project closes.
-void closeWithProject(QWidget *screen, data::DataModule &dm)
-{
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        QObject::connect(anchor, &QObject::destroyed, screen, [screen] {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-                sub->close();
-            else
-                screen->close();
-        });
-}
 
 QRadioButton *radio(QWidget *parent, const char *name, const char *caption)
 {

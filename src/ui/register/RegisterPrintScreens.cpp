@@ -5,6 +5,7 @@
 #include "data/RecordSet.h"
 #include "shell/MainWindow.h"
 #include "widgets/MessagePrompter.h"
+#include "widgets/ScreenLife.h"
 #include "widgets/PreviewWindow.h"
 #include "widgets/ReportPrinter.h"
 
@@ -25,20 +26,6 @@ namespace az::ui {
 #define S QStringLiteral
 
 namespace {
-
-// Closes a screen as soon as the project starts closing, before its
-// connection goes: release runs first and lets go of what reads through it.
-void closeWithProject(data::DataModule &dm, QWidget *screen, std::function<void()> release)
-{
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        QObject::connect(anchor, &QObject::destroyed, screen, [screen, release] {
-            release();
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-                sub->close();
-            else
-                screen->close();
-        });
-}
 
 } // namespace
 
@@ -89,7 +76,7 @@ RegisterPrintScreen::RegisterPrintScreen(data::DataModule &dm, kutuk::RegisterFo
         if (m_report && printWithDialog(*m_report, this))
             reportClippedPages();
     });
-    closeWithProject(dm, this, [this] {
+    closeWithProject(this, dm, [this] {
         m_preview->setDocument(print::Document());
         m_report.reset();
     });
@@ -262,7 +249,7 @@ void showSource(MainWindow &w, data::DataModule &dm, std::shared_ptr<const print
     preview->setObjectName(S("TFrmListeRep"));
     preview->setSource(std::move(source));
     preview->setWindowTitle(title);
-    closeWithProject(dm, preview, [preview] { preview->setDocument(print::Document()); });
+    closeWithProject(preview, dm, [preview] { preview->setDocument(print::Document()); });
     w.addChild(preview);
 }
 

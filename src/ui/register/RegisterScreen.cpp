@@ -6,6 +6,7 @@
 #include "register/SmallRegisterBuilder.h"
 #include "shell/MainWindow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScreenLife.h"
 
 #include <QColor>
 #include <QLabel>
@@ -48,14 +49,7 @@ RegisterScreen::RegisterScreen(data::DataModule &dm, QWidget *parent) : QWidget(
     // The sets read through the project's connection: they are let go as soon
     // as the data module starts closing the project (its sets are deleted
     // before the connection), and the screen closes with the project.
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        connect(anchor, &QObject::destroyed, this, [this] {
-            releaseSets();
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                sub->close();
-            else
-                close();
-        });
+    closeWithProject(this, dm, [this] { releaseSets(); });
     connect(&dm, &data::DataModule::dataChanged, this, &RegisterScreen::reload);
 }
 

@@ -7,6 +7,7 @@
 #include "reports/ReportMargins.h"
 #include "shell/MainWindow.h"
 #include "widgets/PreviewWindow.h"
+#include "widgets/ScreenLife.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -31,18 +32,6 @@ namespace az::ui {
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// Closes a screen when the project it shows goes away.
-void closeWithProject(QWidget *screen, data::DataModule &dm)
-{
-    if (data::RecordSet *anchor = dm.find(S("Parsel")))
-        QObject::connect(anchor, &QObject::destroyed, screen, [screen] {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-                sub->close();
-            else
-                screen->close();
-        });
-}
 
 void maximise(QMdiSubWindow *sub)
 {
