@@ -6,6 +6,7 @@
 
 #include "base/Progress.h"
 #include "bulk/BulkEdits.h"
+#include "commands/Command.h"
 #include "data/UndoStack.h"
 #include "db/Db.h"
 
@@ -49,6 +50,26 @@ void irrigatedOp(BenchContext &c)
         }));
     }
     reportPair(S("bulk-irrigated"), c.parcels, run, rows, bare, S("bare statement"));
+    // The former way, for comparison at the same machine load: the same
+    // per-block UPDATE recorded row by row by the session extension.
+    Timing former;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        former = fastest(former, measure([&] {
+            commands::run(dm, S("Ada Bazında Sulu Belirle"), [&] {
+                db::Statement st = dm.db().prepare(S("UPDATE PARSEL SET KURU = 0, BELGESIZ_SULU = YUZOLCUM, BELGESIZ_KURU = 0, "
+                                                     "BELGESIZ_TOPLAM = YUZOLCUM * 2.5 WHERE ADA = ?1"));
+                for (const QString &b : blocks) {
+                    st.reset();
+                    st.bind(1, b.toLongLong()).exec();
+                }
+            });
+        }));
+    }
+    report(QStringLiteral("bulk-irrigated recorded by the session (x%1 wall, x%2 cpu)")
+               .arg(former.wall / bare.wall, 0, 'f', 2)
+               .arg(former.cpu / bare.cpu, 0, 'f', 2),
+           c.parcels, former.wall, rows);
 }
 
 // "Beyan Ekle" over every parcel (all of one land kind, a limit above every
@@ -84,6 +105,31 @@ void declarationOp(BenchContext &c)
     if (rows != parcels)
         qWarning("declaration reached %lld of %lld parcels", rows, parcels);
     reportPair(S("bulk-declaration"), c.parcels, run, rows, bare, S("bare statement"));
+    // The former way: the former two statements recorded row by row by the session.
+    Timing former;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        former = fastest(former, measure([&] {
+            commands::run(dm, S("Toplu Beyan Girişi"), [&] {
+                const QString chosen = S("P.NITELIK = ?1 AND P.YUZOLCUM < ?2 AND NOT EXISTS "
+                                         "(SELECT 1 FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR = ?3)");
+                dm.db().execute(S("UPDATE HAKLAR SET BEYANLAR = ?3 WHERE ID IN (SELECT COALESCE("
+                                  "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR IS NULL), "
+                                  "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR = '')) "
+                                  "FROM PARSEL P WHERE %1)")
+                                    .arg(chosen),
+                                {1, 1000000000.0, text});
+                dm.db().execute(S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT P.ID, ?3 FROM PARSEL P WHERE %1 "
+                                  "ORDER BY P.ID")
+                                    .arg(chosen),
+                                {1, 1000000000.0, text});
+            });
+        }));
+    }
+    report(QStringLiteral("bulk-declaration former statements, session (x%1 wall, x%2 cpu)")
+               .arg(former.wall / bare.wall, 0, 'f', 2)
+               .arg(former.cpu / bare.cpu, 0, 'f', 2),
+           c.parcels, former.wall, rows);
 }
 
 BenchRegistration regIrrigated({S("bulk-irrigated"), S("Seçilenleri Sulu Yap over every block vs a bare UPDATE"),

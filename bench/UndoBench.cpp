@@ -6,7 +6,9 @@
 #include "commands/Command.h"
 #include "data/UndoStack.h"
 #include "register/LargeRegisterBuilder.h"
+#include "db/Changeset.h"
 #include "db/Db.h"
+#include "fees/FeeRun.h"
 
 #include <limits>
 
@@ -23,7 +25,10 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 // the fee with the minimum, exempt parcels at 0.
 void feeRun(db::Db &db)
 {
-    db.execute(S(R"sql(
+    // Recorded from the statement (before and after images of the four columns), as the program's own set-based
+    // statements are.
+    db::RecordedStatement::update(db, S("PARSEL"), {S("BIRIM_M2"), S("HARCA_ESAS_DEGER"), S("HARC_ORANI"), S("TUTAR")},
+                                  S(R"sql(
         UPDATE PARSEL SET
           BIRIM_M2 = COALESCE((SELECT k.BIRIM_DEGER FROM KOD_NITELIK k WHERE k.ID = PARSEL.NITELIK), 0),
           HARCA_ESAS_DEGER = jet_round(COALESCE(YUZOLCUM, 0)
@@ -37,7 +42,9 @@ void feeRun(db::Db &db)
                    ELSE (SELECT CASE WHEN PARSEL.TAPULU <> 0 THEN h.BILM_TAPULU ELSE h.BILM_TAPULUSUZ END FROM HARC h) END
               * (COALESCE(YUZOLCUM, 0) * COALESCE((SELECT k.BIRIM_DEGER FROM KOD_NITELIK k WHERE k.ID = PARSEL.NITELIK), 0)
                  + COALESCE(BINA_DEGERI, 0)) / 1000.0, 2), COALESCE((SELECT MIN_HARC FROM HARC), 0)) END
-    )sql"));
+    )sql"),
+                                  S("1 = 1"))
+        .exec();
 }
 
 // The posting table built again from the owners: every row deleted, one row
@@ -93,6 +100,17 @@ void compare(BenchContext &c, const QString &label, qint64 rows, const Op &op, c
 void feeRunOp(BenchContext &c)
 {
     compare(c, S("undo fee-run"), c.parcels, [](data::DataModule &dm) { feeRun(dm.db()); });
+}
+
+// The program's own "Toplu Harç Hesabı" over every parcel (fees computed by
+// computeFee, written by one recorded UPDATE … FROM).
+void programFeeRunOp(BenchContext &c)
+{
+    compare(c, S("undo fee-run-program"), c.parcels, [](data::DataModule &dm) {
+        fees::FeeRunOptions o;
+        o.unitValue = 17.25;
+        fees::runFees(dm, o);
+    });
 }
 
 void postingOp(BenchContext &c)
@@ -170,6 +188,8 @@ void stepOverheadOp(BenchContext &c)
 const BenchRegistration regs[] = {
     BenchRegistration({S("undo-fee-run"), S("fee-run-like UPDATE of every parcel: unrecorded, recorded, undo, redo"),
                        feeRunOp}),
+    BenchRegistration({S("undo-fee-run-program"),
+                       S("Toplu Harç Hesabı over every parcel: unrecorded, recorded, undo, redo"), programFeeRunOp}),
     BenchRegistration({S("undo-step-overhead"), S("1 000 small steps (one update, one insert) with and without recording"),
                        stepOverheadOp}),
     BenchRegistration({S("undo-posting-table"), S("posting table rebuilt (one row per owner): recorded vs not, undo"),

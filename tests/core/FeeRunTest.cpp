@@ -4,9 +4,14 @@
 #include "fees/Fee.h"
 #include "fees/FeeRun.h"
 
+#include "commands/Command.h"
 #include "core/FeesFixture.h"
+#include "data/UndoStack.h"
+#include "support/TableHash.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace az;
 
@@ -257,6 +262,61 @@ TEST_F(FeeRunTest, DeterminationByDeedMarksDeeded)
     EXPECT_EQ(col(deed, "TAPULU").toInt(), 1);
     EXPECT_EQ(col(tax, "TAPULU").toInt(), 0);
     EXPECT_EQ(infos().last(), S("İşaretleme İşlemi Tamamlandı."));
+}
+
+// Every fee operation is one step whose undo gives back the tables as they were
+// and whose redo gives them as the operation left them; the runs are recorded
+// from their set-based statements (a filtered run, a locked parcel left out,
+// values of every kind in the columns written).
+TEST_F(FeeRunTest, EveryFeeOperationUndoesAndRedoesExactly)
+{
+    const qint64 ali = person(S("Ali"), S("Kaya"));
+    const qint64 a = parcel(5, 1, {{S("YUZOLCUM"), 1000.0}, {S("NITELIK"), 1}, {S("TESPIT"), 1}, {S("TUTAR"), 12.25}});
+    const qint64 b = parcel(5, 2, {{S("YUZOLCUM"), 0.0}, {S("NITELIK"), 1}, {S("HARC_ORANI"), S("yok")}});
+    parcel(5, 3, {{S("YUZOLCUM"), 250.5}, {S("NITELIK"), 2}, {S("MUAF"), 1}, {S("TUTAR"), 7.75}});
+    parcel(5, 4, {{S("YUZOLCUM"), 80.0}, {S("NITELIK"), 1}, {S("KILITLI"), 1}, {S("TUTAR"), 3.0}});
+    owner(a, ali, 1);
+    owner(b, ali, 2);
+    reread();
+    dm.undoStack().clear();
+    prompter.answer(true);
+    const struct {
+        const char *name;
+        std::function<bool()> run;
+    } steps[] = {
+        {"Harçları Tek Haneye Yuvarla", [&] { return fees::roundFeesToOneDecimal(dm); }},
+        {"Toplu Harç Hesabı",
+         [&] {
+             fees::FeeRunOptions o;
+             o.unitValue = 10;
+             o.quality = 1;
+             return fees::runFees(dm, o).has_value();
+         }},
+        {"Toplu Harç Hesabı",
+         [&] {
+             fees::DryIrrigatedOptions o;
+             o.dryUnit = 2;
+             o.irrigatedUnit = 7.5;
+             return fees::runFeesDryIrrigated(dm, o).has_value();
+         }},
+        {"Harç Miktarlarını Güncelle", [&] { return fees::refreshFeeAmounts(dm); }},
+        {"Malik Harç Muafiyeti", [&] { return fees::exemptOwnerParcels(dm, ali).has_value(); }},
+        {"Tapulu İşaretle", [&] { return fees::markDeededParcels(dm).has_value(); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QByteArray before = aztest::tableRowsHash(db());
+        prompter.answer(true);
+        ASSERT_TRUE(step.run()) << warnings().join(S(" / ")).toStdString();
+        const QByteArray after = aztest::tableRowsHash(db());
+        ASSERT_NE(after, before);
+        EXPECT_EQ(dm.undoStack().undoName(), S(step.name));
+        ASSERT_TRUE(commands::undo(dm));
+        EXPECT_EQ(aztest::tableRowsHash(db()), before);
+        ASSERT_TRUE(commands::redo(dm));
+        EXPECT_EQ(aztest::tableRowsHash(db()), after);
+    }
+    EXPECT_DOUBLE_EQ(col(a, "TUTAR").toDouble(), 0);  // exempt by its owner at the end
 }
 
 // ---- buildings ---------------------------------------------------------------------

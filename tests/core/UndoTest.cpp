@@ -47,6 +47,23 @@ struct UndoFixture : RulesFixture {
     data::UndoStack &stack() { return dm.undoStack(); }
 };
 
+// Runs a statement recorded from its images and fails the test when it was
+// left to the session instead (so the cases below test that path).
+int imaged(db::RecordedStatement &st)
+{
+    const int n = st.exec();
+    EXPECT_TRUE(st.lastRunRecorded()) << "left to the session";
+    return n;
+}
+
+int imaged(db::RecordedStatement &&st) { return imaged(st); }
+
+db::RecordedStatement parcelUpdate(UndoFixture &f, const QStringList &columns, const char *set, const char *where)
+{
+    return db::RecordedStatement::update(f.db(), S("PARSEL"), columns, S("UPDATE PARSEL SET %1 WHERE %2").arg(S(set), S(where)),
+                                         S(where));
+}
+
 // ---- every kind of step: undone leaves the content as before, redone as after ----
 
 struct StepCase {
@@ -129,6 +146,69 @@ const StepCase kSteps[] = {
              f.db().execute(S("UPDATE PARSEL_TUTANAK SET EDNMEMO = COALESCE(EDNMEMO, '') || 'B' WHERE PARSEL_ID = 1"));
          });
      }},
+    // ---- set-based statements recorded from their before and after images ----
+    {"recorded_block_update", "Ada Bazında Sulu Belirle",
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Ada Bazında Sulu Belirle"), [&f] {
+             EXPECT_EQ(imaged(parcelUpdate(f, {S("KURU"), S("BELGESIZ_SULU"), S("BELGESIZ_KURU"), S("BELGESIZ_TOPLAM")},
+                                           "KURU = 0, BELGESIZ_SULU = YUZOLCUM, BELGESIZ_KURU = 0, "
+                                           "BELGESIZ_TOPLAM = YUZOLCUM * 2.5",
+                                           "ADA = ?1")
+                                  .bind(1, 101)),
+                       3);
+         });
+     }},
+    {"recorded_values_take_their_column_types", "Türler",
+     // Texts written into number columns are stored as numbers and a number
+     // into a text column as text: the images must hold what the table holds,
+     // or the undo would see a conflict that is not there.
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Türler"), [&f] {
+             imaged(parcelUpdate(f, {S("KURU"), S("YUZOLCUM"), S("PAFTA"), S("TUTAR"), S("HARC_ORANI")},
+                                 "KURU = '0', YUZOLCUM = '12.5', PAFTA = 7, TUTAR = NULL, HARC_ORANI = 'yok'",
+                                 "ID IN (1, 2)"));
+         });
+         ASSERT_EQ(f.q(S("SELECT typeof(KURU) || typeof(YUZOLCUM) || typeof(PAFTA) FROM PARSEL WHERE ID = 1")).toString(),
+                   S("integerrealtext"));
+     }},
+    {"recorded_insert_and_update_from", "Tescil Numaraları",
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Tescil Numaraları"), [&f] {
+             EXPECT_EQ(imaged(db::RecordedStatement::insert(
+                                  f.db(), S("HAKLAR"),
+                                  S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT ID, ?1 FROM PARSEL ORDER BY ID"))
+                                  .bind(1, S("Yeni beyan"))),
+                       3);
+             imaged(db::RecordedStatement::update(
+                        f.db(), S("PARSEL"), {S("CILT"), S("SAYFA")},
+                        S("WITH R AS (SELECT ID, ROW_NUMBER() OVER (ORDER BY ADA, PARSEL, ID) AS N FROM PARSEL) "
+                          "UPDATE PARSEL SET CILT = ?1, SAYFA = R.N FROM R WHERE R.ID = PARSEL.ID"),
+                        S("1 = 1"))
+                        .bind(1, 4));
+         });
+     }},
+    {"recorded_statements_mixed_with_session_changes", "Karışık",
+     // Session changes and recorded statements on the same rows and columns,
+     // in both orders, some of them coming back to the value the step found.
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Karışık"), [&f] {
+             f.db().execute(S("UPDATE PARSEL SET TUTAR = 5, PAFTA = 'A' WHERE ID = 1"));
+             // Parcel 1's TUTAR goes back to NULL, as the step found it.
+             imaged(parcelUpdate(f, {S("TUTAR"), S("HARC_ORANI")}, "TUTAR = NULL, HARC_ORANI = HARC_ORANI + 1", "ADA = 101"));
+             f.db().execute(S("UPDATE PARSEL SET HARC_ORANI = 9 WHERE ID = 2"));
+             imaged(db::RecordedStatement::insert(f.db(), S("HAKLAR"),
+                                                  S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT ID, 'Yeni' FROM PARSEL")));
+             f.db().execute(S("UPDATE HAKLAR SET SERH = 'ş' WHERE BEYANLAR = 'Yeni' AND PARSEL_ID = 1"));
+             f.db().execute(S("DELETE FROM HAKLAR WHERE BEYANLAR = 'Yeni' AND PARSEL_ID = 2"));
+             imaged(db::RecordedStatement::update(f.db(), S("HAKLAR"), {S("BEYANLAR")},
+                                                  S("UPDATE HAKLAR SET BEYANLAR = BEYANLAR || '!' WHERE PARSEL_ID = 3"),
+                                                  S("PARSEL_ID = 3")));
+             f.db().execute(S("UPDATE SHB SET SHB = 'x' WHERE PARSEL_ID = 1"));
+             imaged(parcelUpdate(f, {S("PAFTA")}, "PAFTA = NULL", "ID = 1"));
+             imaged(parcelUpdate(f, {S("TUTAR")}, "TUTAR = 7", "ID = 3"));
+         });
+         ASSERT_EQ(f.count(S("SELECT count(*) FROM PARSEL WHERE ID = 1 AND TUTAR IS NULL AND PAFTA IS NULL")), 1);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, UndoRedo, ::testing::ValuesIn(kSteps),
@@ -200,6 +280,19 @@ const ConflictCase kConflicts[] = {
      [](UndoFixture &f) { f.postParcel({{S("ADA"), 200}, {S("PARSEL"), 1}}); },
      true,
      [](db::Db &o) { o.execute(S("INSERT INTO PARSEL (ID, ADA, PARSEL) VALUES (4, 300, 1)")); }, "PARSEL"},
+    {"recorded_statement_row_changed_since",
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Harç"), [&f] { imaged(parcelUpdate(f, {S("TUTAR")}, "TUTAR = ID * 10", "ADA = 101")); });
+     },
+     false, [](db::Db &o) { o.execute(S("UPDATE PARSEL SET TUTAR = 3 WHERE ID = 2")); }, "PARSEL"},
+    {"recorded_insert_redone_onto_a_taken_key",
+     [](UndoFixture &f) {
+         commands::run(f.dm, S("Beyan"), [&f] {
+             imaged(db::RecordedStatement::insert(f.db(), S("HAKLAR"),
+                                                  S("INSERT INTO HAKLAR (ID, PARSEL_ID, BEYANLAR) VALUES (10, 2, 'b')")));
+         });
+     },
+     true, [](db::Db &o) { o.execute(S("INSERT INTO HAKLAR (ID, PARSEL_ID, BEYANLAR) VALUES (10, 1, 'c')")); }, "HAKLAR"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Undo, Conflicts, ::testing::ValuesIn(kConflicts),
@@ -554,6 +647,177 @@ TEST_F(UndoFixture, ALargeSetBasedStepUndoesAndRedoesExactly)
     EXPECT_EQ(hash(), before);
     ASSERT_TRUE(commands::redo(dm));
     EXPECT_EQ(hash(), after);
+}
+
+// ---- statements recorded from their images: failures, savepoints, the cap ----
+
+// Recorded statements that fail half-way (a NOT NULL column refusing the third
+// row of an UPDATE and of an INSERT) take back what they changed; the step goes
+// on, and what it keeps is only what stayed in the tables.
+TEST_F(UndoFixture, RecordedStatementsThatFailHalfWayLeaveNoTraceInTheStep)
+{
+    const QByteArray before = hash();
+    commands::run(dm, S("Yarım"), [&] {
+        db().execute(S("UPDATE PARSEL SET TUTAR = 1 WHERE ID = 2"));
+        EXPECT_THROW(parcelUpdate(*this, {S("KURU"), S("PAFTA")},
+                                  "KURU = CASE WHEN ID = 3 THEN NULL ELSE 0 END, PAFTA = 'Z'", "ADA = 101")
+                         .exec(),
+                     db::DbError);
+        EXPECT_THROW(db::RecordedStatement::insert(db(), S("PARSEL"),
+                                                   S("INSERT INTO PARSEL (ID, ADA, PARSEL, KURU) SELECT 10 + ID, 300, ID, "
+                                                     "CASE WHEN ID = 3 THEN NULL ELSE 0 END FROM PARSEL ORDER BY ID"))
+                         .exec(),
+                     db::DbError);
+        imaged(parcelUpdate(*this, {S("PAFTA")}, "PAFTA = 'Y'", "ID = 3"));
+    });
+    const QByteArray after = hash();
+    ASSERT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE PAFTA = 'Z' OR ADA = 300 OR (KURU = 0 AND ID = 1)")), 0);
+    ASSERT_EQ(stack().names(), QStringList{S("Yarım")});
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+}
+
+// A savepoint opened before a recorded statement and rolled back takes the
+// statement's rows back too, which its images cannot follow: that step is not
+// kept (the list emptied, the user told), never kept wrong. One opened after
+// the statement takes back only what the session saw: that step is kept and
+// undoes exactly.
+TEST_F(UndoFixture, ASavepointRolledBackAcrossARecordedStatementIsNeverKeptWrong)
+{
+    QStringList notKept;
+    QObject::connect(&stack(), &data::UndoStack::stepNotKept,
+                     [&notKept](const QString &n, const QString &) { notKept << n; });
+    commands::run(dm, S("Önce geri"), [&] {
+        db().execute(S("UPDATE PARSEL SET TUTAR = 8 WHERE ID = 3"));
+        {
+            db::Transaction t(db());
+            imaged(parcelUpdate(*this, {S("TUTAR")}, "TUTAR = 9", "ADA = 101"));
+            t.rollback();
+        }
+        imaged(parcelUpdate(*this, {S("PAFTA")}, "PAFTA = 'kalan'", "ID = 1"));
+    });
+    EXPECT_EQ(notKept, QStringList{S("Önce geri")});
+    EXPECT_FALSE(commands::canUndo(dm));
+    EXPECT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE TUTAR = 9")), 0);
+    EXPECT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE TUTAR = 8 OR PAFTA = 'kalan'")), 2);
+
+    notKept.clear();
+    const QByteArray before = hash();
+    commands::run(dm, S("Sonra geri"), [&] {
+        imaged(parcelUpdate(*this, {S("TUTAR")}, "TUTAR = 11", "ADA = 101"));
+        db::Transaction t(db());
+        db().execute(S("UPDATE PARSEL SET YUZOLCUM = 1 WHERE ID = 2"));
+        db().execute(S("UPDATE PARSEL SET TUTAR = 12 WHERE ID = 3"));
+        db().execute(S("DELETE FROM SHB"));
+        t.rollback();
+        db().execute(S("UPDATE PARSEL SET PAFTA = 'son' WHERE ID = 2"));
+    });
+    const QByteArray after = hash();
+    EXPECT_TRUE(notKept.isEmpty());
+    EXPECT_EQ(stack().names(), QStringList{S("Sonra geri")});
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+}
+
+// A statement that changes a row its before-image did not copy (the caller's
+// row condition was too narrow) cannot be recorded faithfully: the step is
+// not kept and says so.
+TEST_F(UndoFixture, ARowTheImageMissedMakesTheStepUnrecordable)
+{
+    QStringList notKept;
+    QObject::connect(&stack(), &data::UndoStack::stepNotKept,
+                     [&notKept](const QString &n, const QString &m) { notKept << n << m; });
+    commands::run(dm, S("Eksik"), [&] {
+        db::RecordedStatement::update(db(), S("PARSEL"), {S("TUTAR")}, S("UPDATE PARSEL SET TUTAR = 1 WHERE ADA = 101"),
+                                      S("ID = 1"))
+            .exec();
+    });
+    EXPECT_EQ(count(S("SELECT count(*) FROM PARSEL WHERE TUTAR = 1")), 3);
+    EXPECT_EQ(notKept, (QStringList{S("Eksik"), S("\"Eksik\" işleminin değişiklikleri kaydedilemedi; bu işlem ve önceki "
+                                                  "işlemler geri alınamaz.")}));
+    EXPECT_FALSE(commands::canUndo(dm));
+}
+
+// Outside a step, on a table without an integer key, or on a table with a
+// trigger (which could write rows the statement does not return), the
+// statement just runs and the session records it.
+TEST_F(UndoFixture, StatementsTheImagesCannotRecordAreLeftToTheSession)
+{
+    auto shb = db::RecordedStatement::update(db(), S("SHB"), {S("SHB")}, S("UPDATE SHB SET SHB = 'a'"), S("1 = 1"));
+    EXPECT_EQ(shb.exec(), 2);
+    EXPECT_FALSE(shb.lastRunRecorded()) << "no step runs";
+    EXPECT_FALSE(commands::canUndo(dm));
+
+    db().executeScript(S("CREATE TEMP TRIGGER yaz AFTER UPDATE ON PARSEL BEGIN "
+                         "INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) VALUES (NEW.ID, 'tetik'); END;"));
+    const QByteArray before = hash();
+    commands::run(dm, S("Tetikli"), [&] {
+        auto keyless = db::RecordedStatement::update(db(), S("SHB"), {S("SHB")}, S("UPDATE SHB SET SHB = 'b'"), S("1 = 1"));
+        keyless.exec();
+        EXPECT_FALSE(keyless.lastRunRecorded());
+        auto triggered = parcelUpdate(*this, {S("TUTAR")}, "TUTAR = 2", "ADA = 101");
+        triggered.exec();
+        EXPECT_FALSE(triggered.lastRunRecorded());
+    });
+    db().executeScript(S("DROP TRIGGER temp.yaz;"));
+    ASSERT_EQ(count(S("SELECT count(*) FROM HAKLAR WHERE BEYANLAR = 'tetik'")), 3);
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    EXPECT_THROW(db::RecordedStatement::update(db(), S("PARSEL"), {S("TUTAR")},
+                                               S("UPDATE OR REPLACE PARSEL SET TUTAR = 1"), S("1 = 1")),
+                 std::logic_error);
+}
+
+// A large recorded statement gives the same changes as the session would
+// (its changeset followed by the inverse of the session's is no change at
+// all), undoes and redoes exactly, and its changeset counts against the cap.
+TEST_F(UndoFixture, ALargeRecordedStatementMatchesTheSessionAndCountsAgainstTheCap)
+{
+    db().executeScript(S(R"sql(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+        INSERT INTO PARSEL (ID, ADA, PARSEL, YUZOLCUM, PAFTA, KURU, TUTAR)
+            SELECT 100 + i, 500 + i / 100, i, i * 1.25, 'P' || i, i % 2, CASE WHEN i % 3 = 0 THEN NULL ELSE i END FROM n;
+    )sql"));
+    const QStringList columns{S("KURU"), S("BELGESIZ_SULU"), S("TUTAR"), S("PAFTA"), S("DUSUNCELER")};
+    const char *set = "KURU = 0, BELGESIZ_SULU = YUZOLCUM, TUTAR = COALESCE(TUTAR, 0) + 1, "
+                      "PAFTA = CASE WHEN ID % 2 = 0 THEN NULL ELSE PAFTA END, DUSUNCELER = CAST(x'00ff' AS BLOB)";
+    QList<QByteArray> parts;
+    data::UndoStack::setSink([&parts](const QString &, const QByteArray &cs, bool) { parts << cs; });
+    const QByteArray before = hash();
+    commands::run(dm, S("Oturumla"), [&] {
+        db().execute(S("UPDATE PARSEL SET %1 WHERE ADA >= 500").arg(S(set)));
+    });
+    const QByteArray after = hash();
+    ASSERT_TRUE(commands::undo(dm));
+    ASSERT_EQ(hash(), before);
+    commands::run(dm, S("Görüntüyle"), [&] { EXPECT_EQ(imaged(parcelUpdate(*this, columns, set, "ADA >= 500")), 3000); });
+    data::UndoStack::setSink({});
+    EXPECT_EQ(hash(), after);
+    ASSERT_EQ(parts.size(), 2);
+    const auto summary = db::summarizeChangeset(parts[1]);
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_EQ(summary[0].table, S("PARSEL"));
+    EXPECT_EQ(summary[0].updates, 3000);
+    EXPECT_TRUE(db::concatChangesets({parts[1], db::invertChangeset(parts[0])}).isEmpty())
+        << "the two recordings differ";
+    EXPECT_EQ(stack().bytes(), parts[1].size());
+
+    ASSERT_TRUE(commands::undo(dm));
+    EXPECT_EQ(hash(), before);
+    ASSERT_TRUE(commands::redo(dm));
+    EXPECT_EQ(hash(), after);
+
+    QStringList notKept;
+    QObject::connect(&stack(), &data::UndoStack::stepNotKept,
+                     [&notKept](const QString &n, const QString &) { notKept << n; });
+    stack().setCapacity(parts[1].size() / 2);
+    commands::run(dm, S("Büyük"), [&] { imaged(parcelUpdate(*this, {S("TUTAR")}, "TUTAR = TUTAR + 1", "ADA >= 500")); });
+    EXPECT_EQ(notKept, QStringList{S("Büyük")});
+    EXPECT_EQ(stack().count(), 0);
 }
 
 TEST(Changeset, SummaryAndRefusalOfForeignBytes)

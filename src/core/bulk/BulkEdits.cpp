@@ -6,6 +6,7 @@
 #include "commands/Command.h"
 #include "data/DataModule.h"
 #include "data/RecordSet.h"
+#include "db/Changeset.h"
 
 namespace az::bulk {
 
@@ -62,6 +63,11 @@ int setKindLocality(data::DataModule &dm, const QStringList &blocks, std::option
         return -1;
     }
     QString set;
+    QStringList columns;
+    if (kind)
+        columns << S("NITELIK");
+    if (locality)
+        columns << S("SOKAK_MEVKI");
     if (kind && locality)
         set = S("NITELIK = ?1, SOKAK_MEVKI = ?2");
     else if (kind)
@@ -70,17 +76,16 @@ int setKindLocality(data::DataModule &dm, const QStringList &blocks, std::option
         set = S("SOKAK_MEVKI = ?2");
     int changed = 0;
     commands::run(dm, S("Toplu Mevkii / Nitelik Girişi"), [&] {
-        db::Statement st = dm.db().prepare(S("UPDATE PARSEL SET %1 WHERE ADA = ?3").arg(set));
+        auto st = db::RecordedStatement::update(dm.db(), S("PARSEL"), columns,
+                                                S("UPDATE PARSEL SET %1 WHERE ADA = ?3").arg(set), S("ADA = ?3"));
+        if (kind)
+            st.bind(1, *kind);
+        if (locality)
+            st.bind(2, *locality);
         ProgressScope progress(dm.progress(), S("Nitelik/Mevkii yazılıyor..."), int(numbers.size()));
         for (qint64 b : numbers) {
             progress.step();
-            st.reset();
-            if (kind)
-                st.bind(1, *kind);
-            if (locality)
-                st.bind(2, *locality);
-            st.bind(3, b);
-            changed += st.exec();
+            changed += st.bind(3, b).exec();
         }
     });
     p.info(S("Güncelleme İşlemi Tamamladı."));
@@ -135,18 +140,35 @@ int addDeclaration(data::DataModule &dm, qint64 kind, const QString &maxArea, co
                                  "(SELECT 1 FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR = ?3)");
         // First an empty declaration row of such a parcel takes the text (a NULL
         // one before an empty text); the parcel then holds it and is not chosen
-        // again by the insert that follows.
-        added += db.execute(
-            S("UPDATE HAKLAR SET BEYANLAR = ?3 WHERE ID IN (SELECT COALESCE("
-              "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR IS NULL), "
-              "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR = '')) "
-              "FROM PARSEL P WHERE %1)")
-                .arg(chosen),
-            {kind, *limit, text});
-        added += db.execute(S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT P.ID, ?3 FROM PARSEL P WHERE %1 "
-                              "ORDER BY P.ID")
-                                .arg(chosen),
-                            {kind, *limit, text});
+        // again by the insert that follows. Only parcels that have an empty row
+        // are looked at (IN over the few empty rows, not three look-ups for
+        // every parcel). Recorded from the statement: only empty rows can
+        // take the text.
+        added += db::RecordedStatement::update(
+                     db, S("HAKLAR"), {S("BEYANLAR")},
+                     S("UPDATE HAKLAR SET BEYANLAR = ?3 WHERE ID IN (SELECT COALESCE("
+                       "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR IS NULL), "
+                       "(SELECT MIN(H.ID) FROM HAKLAR H WHERE H.PARSEL_ID = P.ID AND H.BEYANLAR = '')) "
+                       "FROM PARSEL P WHERE P.ID IN (SELECT E.PARSEL_ID FROM HAKLAR E WHERE E.BEYANLAR IS NULL "
+                       "OR E.BEYANLAR = '') AND %1)")
+                         .arg(chosen),
+                     S("(BEYANLAR IS NULL OR BEYANLAR = '')"))
+                     .bind(1, kind)
+                     .bind(2, *limit)
+                     .bind(3, text)
+                     .exec();
+        // Then one row for every other parcel: the parcels holding the text are
+        // read once (a left join on them) instead of probed for every parcel.
+        added += db::RecordedStatement::insert(
+                     db, S("HAKLAR"),
+                     S("INSERT INTO HAKLAR (PARSEL_ID, BEYANLAR) SELECT P.ID, ?3 FROM PARSEL P "
+                       "LEFT JOIN (SELECT DISTINCT H.PARSEL_ID FROM HAKLAR H WHERE H.BEYANLAR = ?3) X "
+                       "ON X.PARSEL_ID = P.ID WHERE P.NITELIK = ?1 AND P.YUZOLCUM < ?2 AND X.PARSEL_ID IS NULL "
+                       "ORDER BY P.ID"))
+                     .bind(1, kind)
+                     .bind(2, *limit)
+                     .bind(3, text)
+                     .exec();
     });
     p.info(declarationDone(kindName, maxArea, text));
     return added;
@@ -156,16 +178,17 @@ void markDry(data::DataModule &dm, const QStringList &blocks)
 {
     const QList<qint64> numbers = blockNumbers(blocks);
     commands::run(dm, S("Ada Bazında Kuru Belirle"), [&] {
-        db::Statement all = dm.db().prepare(S("UPDATE PARSEL SET KURU = 1 WHERE ADA = ?1"));
-        db::Statement undocumented = dm.db().prepare(
+        auto all = db::RecordedStatement::update(dm.db(), S("PARSEL"), {S("KURU")},
+                                                 S("UPDATE PARSEL SET KURU = 1 WHERE ADA = ?1"), S("ADA = ?1"));
+        auto undocumented = db::RecordedStatement::update(
+            dm.db(), S("PARSEL"), {S("BELGESIZ_KURU"), S("BELGESIZ_SULU"), S("BELGESIZ_TOPLAM")},
             S("UPDATE PARSEL SET BELGESIZ_KURU = YUZOLCUM, BELGESIZ_SULU = 0, BELGESIZ_TOPLAM = YUZOLCUM "
-              "WHERE ADA = ?1 AND TESPIT = 4"));
+              "WHERE ADA = ?1 AND TESPIT = 4"),
+            S("ADA = ?1 AND TESPIT = 4"));
         ProgressScope progress(dm.progress(), S("Parseller kuru olarak işaretleniyor..."), int(numbers.size()));
         for (qint64 b : numbers) {
             progress.step();
-            all.reset();
             all.bind(1, b).exec();
-            undocumented.reset();
             undocumented.bind(1, b).exec();
         }
     });
@@ -176,13 +199,14 @@ void markIrrigated(data::DataModule &dm, const QStringList &blocks)
 {
     const QList<qint64> numbers = blockNumbers(blocks);
     commands::run(dm, S("Ada Bazında Sulu Belirle"), [&] {
-        db::Statement st = dm.db().prepare(
+        auto st = db::RecordedStatement::update(
+            dm.db(), S("PARSEL"), {S("KURU"), S("BELGESIZ_SULU"), S("BELGESIZ_KURU"), S("BELGESIZ_TOPLAM")},
             S("UPDATE PARSEL SET KURU = 0, BELGESIZ_SULU = YUZOLCUM, BELGESIZ_KURU = 0, "
-              "BELGESIZ_TOPLAM = YUZOLCUM * 2.5 WHERE ADA = ?1"));
+              "BELGESIZ_TOPLAM = YUZOLCUM * 2.5 WHERE ADA = ?1"),
+            S("ADA = ?1"));
         ProgressScope progress(dm.progress(), S("Parseller sulu olarak işaretleniyor..."), int(numbers.size()));
         for (qint64 b : numbers) {
             progress.step();
-            st.reset();
             st.bind(1, b).exec();
         }
     });

@@ -11,10 +11,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+#include <QVector>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace az::db {
 
@@ -485,14 +489,42 @@ ChangesetConflict::ChangesetConflict(const QString &table, Kind kind)
 
 // ---- ChangeRecorder -------------------------------------------------------------
 
+namespace {
+
+// The recorder of each connection, for RecordedStatement.
+std::mutex g_recordersMutex;
+QHash<const Db *, ChangeRecorder *> &recorders()
+{
+    static QHash<const Db *, ChangeRecorder *> r;
+    return r;
+}
+
+} // namespace
+
+ChangeRecorder *ChangeRecorder::recording(const Db &db)
+{
+    std::lock_guard<std::mutex> lock(g_recordersMutex);
+    ChangeRecorder *r = recorders().value(&db);
+    return r && r->m_session && !r->m_suspended ? r : nullptr;
+}
+
 ChangeRecorder::ChangeRecorder(Db &db) : m_db(db)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_recordersMutex);
+        recorders().insert(&db, this);
+    }
     // The shadow triggers ask this whether a step is being recorded.
     sqlite3_create_function(m_db.handle(), "az_recording", 0, SQLITE_UTF8, &m_active, fnRecording, nullptr, nullptr);
 }
 
 ChangeRecorder::~ChangeRecorder()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_recordersMutex);
+        if (recorders().value(&m_db) == this)
+            recorders().remove(&m_db);
+    }
     m_readers.clear();
     if (m_session)
         sqlite3session_delete(m_session);
@@ -516,7 +548,7 @@ void ChangeRecorder::dropRowTables()
         script += QStringLiteral("DROP TABLE IF EXISTS temp.%1;").arg(Db::quoteIdentifier(s));
         m_db.executeScript(script);
     }
-    m_db.executeScript(QStringLiteral("DROP TABLE IF EXISTS temp.az_undo_touched;"));
+    m_db.executeScript(QStringLiteral("DROP TABLE IF EXISTS temp.az_undo_touched; DROP TABLE IF EXISTS temp.az_undo_marks;"));
     m_readers.clear();
     m_rowTables.clear();
     m_schemaVersion = -1;
@@ -542,6 +574,8 @@ void ChangeRecorder::prepareRowTables()
     // Which shadow tables a step filled (by their place in m_rowTables), so
     // that the end of a step looks only at those.
     m_db.executeScript(QStringLiteral("CREATE TEMP TABLE az_undo_touched (t INTEGER PRIMARY KEY);"));
+    // One row per part of the step made outside the session (see resumeAfterStatement).
+    m_db.executeScript(QStringLiteral("CREATE TEMP TABLE az_undo_marks (n INTEGER PRIMARY KEY);"));
     for (const QString &table : m_db.tables()) {
         const QList<ColumnInfo> cols = m_db.columns(table);
         bool hasPk = false;
@@ -585,6 +619,13 @@ void ChangeRecorder::begin()
     if (m_session)
         throw std::logic_error("ChangeRecorder::begin while recording");
     prepareRowTables();
+    startSession();
+    m_suspended = false;
+    m_active = true;
+}
+
+void ChangeRecorder::startSession()
+{
     sqlite3_session *s = nullptr;
     int rc = sqlite3session_create(m_db.handle(), "main", &s);
     if (rc == SQLITE_OK)
@@ -595,8 +636,106 @@ void ChangeRecorder::begin()
         throw DbError(QStringLiteral("değişiklik kaydı başlatılamadı (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
     }
     m_session = s;
-    m_suspended = false;
-    m_active = true;
+}
+
+QByteArray ChangeRecorder::takeSessionChanges()
+{
+    int n = 0;
+    void *p = nullptr;
+    const int rc = sqlite3session_changeset(m_session, &n, &p);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("değişiklik kaydı alınamadı (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                      QString(), rc);
+    return takeSqliteBuffer(p, n);
+}
+
+void ChangeRecorder::closeOpenPart()
+{
+    if (!m_openRecords.isEmpty()) {
+        QByteArray part = m_openHeader;
+        part += m_openRecords;
+        m_partBytes += part.size();
+        m_parts << part;
+    }
+    m_openTable.clear();
+    m_openHeader.clear();
+    m_openRecords.clear();
+    m_openKeys.clear();
+}
+
+void ChangeRecorder::pauseForStatement()
+{
+    if (!sqlite3session_isempty(m_session)) {
+        // What the session holds so far ends here: its changeset is taken now
+        // (the rows as they are before the statement) and a fresh session
+        // records what follows it, so no row's change is counted twice and the
+        // parts combine in the order they happened.
+        closeOpenPart();
+        QByteArray part = takeSessionChanges();
+        sqlite3session_delete(m_session);
+        m_session = nullptr;
+        try {
+            startSession();
+            if (!part.isEmpty()) {
+                m_partBytes += part.size();
+                m_parts << part;
+            }
+            // The part holds changes made before any savepoint still open; a
+            // rollback to one of those must not go unnoticed (see finish()).
+            m_db.cached(QStringLiteral("INSERT INTO temp.az_undo_marks (n) VALUES (?1)")).bind(1, ++m_marks).exec();
+        } catch (...) {
+            // What the step changes from here on would not be recorded: the
+            // step is not kept (StepScope empties the list).
+            m_suspended = true;
+            m_active = false;
+            throw;
+        }
+    }
+    sqlite3session_enable(m_session, 0);
+}
+
+void ChangeRecorder::resumeAfterStatement(bool ok)
+{
+    sqlite3session_enable(m_session, 1);
+    if (!ok)
+        return;
+    try {
+        m_db.cached(QStringLiteral("INSERT INTO temp.az_undo_marks (n) VALUES (?1)")).bind(1, ++m_marks).exec();
+    } catch (...) {
+        m_unreliable = true;
+        throw;
+    }
+}
+
+void ChangeRecorder::addStatementChanges(const QString &table, const QByteArray &header, const QByteArray &records,
+                                         const QList<qint64> &keys)
+{
+    if (records.isEmpty())
+        return;
+    // One part holds each row once: a row met again, or another table, starts
+    // a new part (the parts are combined in order at the end).
+    bool again = m_openTable != table;
+    for (qint64 k : keys)
+        if (again || m_openKeys.contains(k)) {
+            again = true;
+            break;
+        }
+    if (again) {
+        closeOpenPart();
+        m_openTable = table;
+        m_openHeader = header;
+    }
+    m_openRecords += records;
+    for (qint64 k : keys)
+        m_openKeys.insert(k);
+}
+
+qint64 ChangeRecorder::marksInTable()
+{
+    Statement &st = m_db.cached(QStringLiteral("SELECT count(*) FROM temp.az_undo_marks"));
+    const qint64 n = st.step() ? st.getInt(0) : -1;
+    st.reset();
+    return n;
 }
 
 void ChangeRecorder::suspend()
@@ -608,7 +747,10 @@ void ChangeRecorder::suspend()
     m_active = false;
 }
 
-qint64 ChangeRecorder::memoryUsed() const { return m_session ? qint64(sqlite3session_memory_used(m_session)) : 0; }
+qint64 ChangeRecorder::memoryUsed() const
+{
+    return (m_session ? qint64(sqlite3session_memory_used(m_session)) : 0) + m_partBytes + m_openRecords.size();
+}
 
 QList<int> ChangeRecorder::touchedRowTables()
 {
@@ -640,7 +782,20 @@ void ChangeRecorder::discard()
         sqlite3session_delete(m_session);
         m_session = nullptr;
     }
+    // What the step recorded from statements goes with it (the part still
+    // open included: a step not kept must leave nothing for the next one).
+    m_openTable.clear();
+    m_openHeader.clear();
+    m_openRecords.clear();
+    m_openKeys.clear();
+    m_parts.clear();
+    m_partBytes = 0;
+    const bool marked = m_marks > 0;
+    m_marks = 0;
+    m_unreliable = false;
     clearShadows();
+    if (marked)
+        m_db.cached(QStringLiteral("DELETE FROM temp.az_undo_marks")).exec();
 }
 
 QByteArray ChangeRecorder::rowTableChanges()
@@ -731,13 +886,21 @@ QByteArray ChangeRecorder::finish()
         // rolled-back change restores it).
         if (mainSchemaVersion() != m_schemaVersion)
             throw NotRecordable();
-        int n = 0;
-        void *p = nullptr;
-        const int rc = sqlite3session_changeset(m_session, &n, &p);
-        if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("değişiklik kaydı alınamadı (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))),
-                          QString(), rc);
-        out = takeSqliteBuffer(p, n);
+        // Every part made outside the session left a mark in the same
+        // transaction; a savepoint rolled back across one took its mark with
+        // it, and the rows it recorded (or the rows the session saw before it)
+        // may be back as they were: such a step is not kept.
+        if (m_unreliable || (m_marks > 0 && marksInTable() != m_marks))
+            throw std::runtime_error("a statement recorded from its image was rolled back or left rows out");
+        closeOpenPart();
+        QByteArray last = takeSessionChanges();
+        if (m_parts.isEmpty())
+            out = last;
+        else {
+            if (!last.isEmpty())
+                m_parts << last;
+            out = m_parts.size() == 1 ? m_parts.first() : concatChangesets(m_parts);
+        }
         out += rowTableChanges();
     } catch (...) {
         discard();
@@ -746,6 +909,322 @@ QByteArray ChangeRecorder::finish()
     discard();
     return out;
 }
+
+// ---- RecordedStatement ------------------------------------------------------------
+
+namespace {
+
+quint64 getVarint(const char *&p)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v = (v << 7) | (b & 0x7f);
+        if (!(b & 0x80))
+            return v;
+    }
+    return (v << 8) | static_cast<unsigned char>(*p++);
+}
+
+// Bytes of one value written by putColumn.
+int encodedLength(const char *p)
+{
+    const char *start = p;
+    switch (*p++) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 9;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const quint64 n = getVarint(p);
+        return int(p - start) + int(n);
+    }
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+struct RecordedStatement::Impl {
+    Impl(Db &d) : db(d) {}
+    Db &db;
+    QString table;
+    bool isInsert = false;
+    bool keyed = false;  // the primary key is the rowid: recordable from the statement
+    int nCol = 0;
+    int pkCol = -1;
+    QList<int> setCols;      // UPDATE: table position of each column the statement sets
+    QVector<int> imageSlot;  // table position -> place among setCols, -1 if not set
+    QByteArray header;       // the changeset's table header
+    QString sql, returningSql, imageSql;
+    Statement plain, returning, image;
+    QList<std::pair<int, QVariant>> binds;
+    bool recorded = false;
+
+    void describe(const QStringList &columns)
+    {
+        const QList<ColumnInfo> cols = db.columns(table);
+        nCol = int(cols.size());
+        int keys = 0;
+        for (int i = 0; i < nCol; ++i)
+            if (cols[i].primaryKey) {
+                ++keys;
+                pkCol = i;
+            }
+        keyed = keys == 1 && cols[pkCol].declaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        // Rows a statement changes beyond those it returns (a REPLACE that
+        // deletes, an upsert that updates, a trigger or a foreign-key action
+        // that writes elsewhere) would go unrecorded while the session is
+        // paused: such statements are left to the session.
+        const QString text = sql.simplified().toUpper();
+        if (text.contains(QLatin1String("OR REPLACE")) || text.startsWith(QLatin1String("REPLACE"))
+            || text.contains(QLatin1String("ON CONFLICT")))
+            throw std::logic_error("RecordedStatement: REPLACE and upserts change rows they do not return");
+        keyed = keyed && !hasTriggers() && !foreignKeysOn();
+        if (!keyed)
+            return;
+        const QString name = db.canonicalName(table);
+        header.append('T');
+        putVarint(header, quint64(nCol));
+        for (int i = 0; i < nCol; ++i)
+            header.append(char(i == pkCol ? 1 : 0));
+        header.append(name.toUtf8()).append(char(0));
+        const QString key = Db::quoteIdentifier(cols[pkCol].name);
+        QStringList returned{key};
+        if (isInsert) {
+            returned.clear();
+            for (const ColumnInfo &c : cols)
+                returned << Db::quoteIdentifier(c.name);
+        } else {
+            imageSlot = QVector<int>(nCol, -1);
+            for (const QString &c : columns) {
+                int at = -1;
+                for (int i = 0; i < nCol; ++i)
+                    if (cols[i].name.compare(c, Qt::CaseInsensitive) == 0)
+                        at = i;
+                if (at < 0 || at == pkCol || imageSlot[at] >= 0)
+                    throw std::logic_error("RecordedStatement: a column that is not a settable column of the table");
+                imageSlot[at] = int(setCols.size());
+                setCols << at;
+                returned << Db::quoteIdentifier(cols[at].name);
+            }
+        }
+        returningSql = sql + QStringLiteral(" RETURNING ") + returned.join(QLatin1Char(','));
+        if (!isInsert)
+            imageSql = QStringLiteral("SELECT %1 FROM main.%2 AS %2 WHERE %3")
+                           .arg(returned.join(QLatin1Char(',')), Db::quoteIdentifier(name), imageCondition);
+    }
+    QString imageCondition;
+
+    bool hasTriggers()
+    {
+        for (const char *schema : {"main", "temp"}) {
+            Statement st = db.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'trigger' AND "
+                                                     "tbl_name = ?1 COLLATE NOCASE LIMIT 1")
+                                          .arg(QString::fromLatin1(schema)));
+            st.bind(1, table);
+            if (st.step())
+                return true;
+        }
+        return false;
+    }
+
+    bool foreignKeysOn()
+    {
+        int on = 0;
+        sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_FKEY, -1, &on);
+        return on != 0;
+    }
+
+    void applyBinds(Statement &st, bool onlyKnown)
+    {
+        st.reset();
+        st.clearBindings();
+        const int n = st.parameterCount();
+        for (const auto &[pos, v] : binds)
+            if (!onlyKnown || pos <= n)
+                st.bind(pos, v);
+    }
+
+    int runPlain()
+    {
+        if (!plain.isValid())
+            plain = db.prepare(sql);
+        applyBinds(plain, false);
+        const int n = plain.exec();
+        plain.reset();
+        return n;
+    }
+
+    int runUpdate(ChangeRecorder &rec)
+    {
+        if (!image.isValid())
+            image = db.prepare(imageSql);
+        if (!returning.isValid())
+            returning = db.prepare(returningSql);
+        const int k = int(setCols.size());
+        // The before-image: the columns the statement sets, of every row it may change.
+        std::unordered_map<qint64, qsizetype> at;
+        QByteArray olds;
+        applyBinds(image, true);
+        sqlite3_stmt *h = image.handle();
+        while (image.step()) {
+            at.emplace(sqlite3_column_int64(h, 0), olds.size());
+            for (int j = 0; j < k; ++j)
+                putColumn(olds, h, j + 1);
+        }
+        image.reset();
+
+        QByteArray records, news;
+        QList<qint64> keys;
+        QVarLengthArray<int, 16> oldAt(k), oldLen(k), newAt(k), newLen(k);
+        QVarLengthArray<bool, 16> changed(k);
+        int rows = 0;
+        rec.pauseForStatement();
+        try {
+            applyBinds(returning, false);
+            sqlite3_stmt *r = returning.handle();
+            while (returning.step()) {
+                ++rows;
+                const qint64 key = sqlite3_column_int64(r, 0);
+                const auto found = at.find(key);
+                if (found == at.end()) {
+                    rec.markUnreliable();
+                    continue;
+                }
+                news.clear();
+                for (int j = 0; j < k; ++j)
+                    putColumn(news, r, j + 1);
+                const char *o = olds.constData() + found->second;
+                const char *n = news.constData();
+                bool any = false;
+                for (int j = 0, po = 0, pn = 0; j < k; ++j) {
+                    oldAt[j] = po;
+                    oldLen[j] = encodedLength(o + po);
+                    newAt[j] = pn;
+                    newLen[j] = encodedLength(n + pn);
+                    changed[j] = oldLen[j] != newLen[j] || std::memcmp(o + po, n + pn, size_t(oldLen[j])) != 0;
+                    any = any || changed[j];
+                    po += oldLen[j];
+                    pn += newLen[j];
+                }
+                if (!any)
+                    continue;
+                records.append(char(SQLITE_UPDATE)).append(char(0));
+                for (int i = 0; i < nCol; ++i) {
+                    const int j = imageSlot[i];
+                    if (i == pkCol)
+                        putInteger(records, key);
+                    else if (j >= 0 && changed[j])
+                        records.append(o + oldAt[j], oldLen[j]);
+                    else
+                        records.append(kUndefined);
+                }
+                for (int i = 0; i < nCol; ++i) {
+                    const int j = imageSlot[i];
+                    if (j >= 0 && changed[j])
+                        records.append(n + newAt[j], newLen[j]);
+                    else
+                        records.append(kUndefined);
+                }
+                keys << key;
+            }
+            returning.reset();
+        } catch (...) {
+            // Rows came back, so the statement had made its changes: they
+            // are not all recorded.
+            if (rows > 0)
+                rec.markUnreliable();
+            rec.resumeAfterStatement(false);
+            throw;
+        }
+        rec.resumeAfterStatement(true);
+        rec.addStatementChanges(table, header, records, keys);
+        return rows;
+    }
+
+    int runInsert(ChangeRecorder &rec)
+    {
+        if (!returning.isValid())
+            returning = db.prepare(returningSql);
+        QByteArray records;
+        QList<qint64> keys;
+        int rows = 0;
+        rec.pauseForStatement();
+        try {
+            applyBinds(returning, false);
+            sqlite3_stmt *r = returning.handle();
+            while (returning.step()) {
+                ++rows;
+                records.append(char(SQLITE_INSERT)).append(char(0));
+                for (int i = 0; i < nCol; ++i)
+                    putColumn(records, r, i);
+                keys << sqlite3_column_int64(r, pkCol);
+            }
+            returning.reset();
+        } catch (...) {
+            // Rows came back, so the statement had made its changes: they
+            // are not all recorded.
+            if (rows > 0)
+                rec.markUnreliable();
+            rec.resumeAfterStatement(false);
+            throw;
+        }
+        rec.resumeAfterStatement(true);
+        rec.addStatementChanges(table, header, records, keys);
+        return rows;
+    }
+};
+
+RecordedStatement::RecordedStatement(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+RecordedStatement::RecordedStatement(RecordedStatement &&) noexcept = default;
+RecordedStatement::~RecordedStatement() = default;
+
+RecordedStatement RecordedStatement::update(Db &db, const QString &table, const QStringList &columns, const QString &sql,
+                                            const QString &rows)
+{
+    auto d = std::make_unique<Impl>(db);
+    d->table = table;
+    d->sql = sql;
+    d->imageCondition = rows;
+    d->describe(columns);
+    return RecordedStatement(std::move(d));
+}
+
+RecordedStatement RecordedStatement::insert(Db &db, const QString &table, const QString &sql)
+{
+    auto d = std::make_unique<Impl>(db);
+    d->table = table;
+    d->sql = sql;
+    d->isInsert = true;
+    d->describe({});
+    return RecordedStatement(std::move(d));
+}
+
+RecordedStatement &RecordedStatement::bind(int pos, const QVariant &value)
+{
+    for (auto &b : d->binds)
+        if (b.first == pos) {
+            b.second = value;
+            return *this;
+        }
+    d->binds.append({pos, value});
+    return *this;
+}
+
+int RecordedStatement::exec()
+{
+    ChangeRecorder *rec = d->keyed ? ChangeRecorder::recording(d->db) : nullptr;
+    d->recorded = false;
+    if (!rec)
+        return d->runPlain();
+    const int n = d->isInsert ? d->runInsert(*rec) : d->runUpdate(*rec);
+    d->recorded = true;
+    return n;
+}
+
+bool RecordedStatement::lastRunRecorded() const { return d->recorded; }
 
 // ---- free functions -------------------------------------------------------------
 

@@ -12,6 +12,13 @@
 // sections invert and combine like any other; applyChangeset applies them
 // itself by rowid with the same conflict checks the engine makes.
 //
+// A set-based statement over many rows can instead be recorded from the
+// statement itself (RecordedStatement): the session is paused for it, the
+// columns it sets are read from the rows it will touch before it runs, and the
+// rows it changed come back from the statement (RETURNING). What it changed
+// goes into the step's changeset as an ordinary section, so undo, redo, the
+// conflict checks and the list's memory cap treat it like everything else.
+//
 // A changeset that cannot be applied as a whole (a row changed since, a table
 // missing or reshaped) changes nothing: applyChangeset throws ChangesetConflict
 // naming the table.
@@ -20,6 +27,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +68,9 @@ public:
 
 class ChangeRecorder {
 public:
+    // The recorder recording a step on db right now (begun, not suspended), or nullptr.
+    static ChangeRecorder *recording(const Db &db);
+
     explicit ChangeRecorder(Db &db);
     ~ChangeRecorder();
     ChangeRecorder(const ChangeRecorder &) = delete;
@@ -79,10 +90,32 @@ public:
     QByteArray finish();
     // Stops recording and forgets what was recorded.
     void discard();
-    // Memory the running session holds, in bytes.
+    // Memory the running session and the statements recorded from their
+    // images hold, in bytes.
     qint64 memoryUsed() const;
 
 private:
+    friend class RecordedStatement;
+    // A statement recorded from its images is about to run: the session so
+    // far becomes a finished part of the step (when it holds anything), so
+    // that the parts stay in the order the changes were made, and is paused.
+    void pauseForStatement();
+    // The statement ran (ok) or failed; the session records again. A
+    // statement that ran leaves a mark in a temporary table, which a rollback
+    // to a savepoint taken before it removes with it.
+    void resumeAfterStatement(bool ok);
+    // Adds a statement's changes (records of the changeset format for table,
+    // whose header is given) to the step; keys: the primary keys they touch.
+    void addStatementChanges(const QString &table, const QByteArray &header, const QByteArray &records,
+                             const QList<qint64> &keys);
+    // The recorded statements' changes cannot be trusted (the statement
+    // changed a row its image did not hold): finish() refuses the step.
+    void markUnreliable() { m_unreliable = true; }
+    void closeOpenPart();
+    void startSession();
+    QByteArray takeSessionChanges();
+    qint64 marksInTable();
+
     struct RowTable {
         QString name;
         QStringList columns;
@@ -101,6 +134,56 @@ private:
     QHash<int, std::shared_ptr<RawStatement>> m_readers;  // per row table, prepared once
     qint64 m_schemaVersion = -1;
     qint64 mainSchemaVersion();
+
+    // The step's finished parts in the order they were made (session
+    // changesets and statement sections), then the part still being filled by
+    // consecutive recorded statements of one table.
+    QList<QByteArray> m_parts;
+    qint64 m_partBytes = 0;
+    QString m_openTable;
+    QByteArray m_openHeader;
+    QByteArray m_openRecords;
+    QSet<qint64> m_openKeys;
+    qint64 m_marks = 0;  // statements recorded from images (and session parts) in this step
+    bool m_unreliable = false;
+};
+
+// One INSERT or UPDATE of a table whose primary key is its rowid, recorded
+// from the statement rather than row by row by the session: the cheap way to
+// record a set-based statement over thousands of rows. Outside a recorded
+// step (or for a table of another kind) the statement just runs, and anything
+// the session sees is recorded as usual.
+//
+// For an UPDATE the caller names the columns its SET writes and a condition
+// (`rows`, on the table under its own name, with the statement's parameters)
+// true for at least every row it changes; before each run those columns of
+// those rows are copied. The statement's own RETURNING gives each changed
+// row's new values; a row it changed that the copy lacks makes the step
+// unrecordable rather than wrongly recorded. An INSERT returns its whole rows.
+// Prepare it once and run it with different bindings (bind, then exec).
+class RecordedStatement {
+public:
+    // sql: "UPDATE <table> SET … [FROM …] [WHERE …]" (a WITH clause in front allowed), no RETURNING.
+    static RecordedStatement update(Db &db, const QString &table, const QStringList &columns, const QString &sql,
+                                    const QString &rows);
+    // sql: "INSERT INTO <table> (…) SELECT …|VALUES …", no RETURNING, no upsert.
+    static RecordedStatement insert(Db &db, const QString &table, const QString &sql);
+    RecordedStatement(RecordedStatement &&) noexcept;
+    ~RecordedStatement();
+
+    // Binds a parameter of the statement (and of the row condition, where it has it).
+    RecordedStatement &bind(int pos, const QVariant &value);
+    // Runs the statement once; returns the rows it inserted or updated. The
+    // bindings stay for the next run.
+    int exec();
+    // Whether the last run was recorded from its images (false: it ran
+    // outside a recorded step, or was left to the session).
+    bool lastRunRecorded() const;
+
+private:
+    struct Impl;
+    explicit RecordedStatement(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
 };
 
 // The changeset that undoes cs.

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "commands/Command.h"
 #include "data/DataModule.h"
+#include "db/Changeset.h"
 #include "db/Db.h"
 #include "fees/Fee.h"
 #include "rules/UndocumentedLimitCheck.h"
@@ -54,7 +55,9 @@ struct ParcelRow {
 // The parcels of a run in block and parcel order. The filters are bound values.
 QVector<ParcelRow> readParcels(db::Db &db, const std::optional<qint64> &quality, const std::optional<qint64> &locality)
 {
-    QString sql = S("SELECT P.ID, COALESCE(CAST(P.ADA AS TEXT), '') || '/' || COALESCE(CAST(P.PARSEL AS TEXT), ''), "
+    // The "ada/parsel" text is only needed for the locked parcels, which are named.
+    QString sql = S("SELECT P.ID, CASE WHEN P.KILITLI <> 0 THEN COALESCE(CAST(P.ADA AS TEXT), '') || '/' || "
+                    "COALESCE(CAST(P.PARSEL AS TEXT), '') END, "
                     "COALESCE(P.YUZOLCUM, 0), COALESCE(P.BINA_DEGERI, 0), P.HARC_ORANI, P.MUAF, P.TAPULU, "
                     "P.HAZIR_BULUNAN, P.KURU, COALESCE(N.BIRIM_DEGER, 0), P.KILITLI "
                     "FROM PARSEL P LEFT JOIN KOD_NITELIK N ON N.ID = P.NITELIK WHERE 1 = 1");
@@ -72,7 +75,8 @@ QVector<ParcelRow> readParcels(db::Db &db, const std::optional<qint64> &quality,
     while (st.step()) {
         ParcelRow r;
         r.id = st.getInt(0);
-        r.key = st.getText(1);
+        if (!st.isNull(1))
+            r.key = st.getText(1);
         r.area = st.getDouble(2);
         r.building = st.getDouble(3);
         r.rate = st.value(4);
@@ -89,8 +93,9 @@ QVector<ParcelRow> readParcels(db::Db &db, const std::optional<qint64> &quality,
 
 // One parcel's fee: an exempt parcel pays 0 and keeps its rate; a parcel with
 // a rate keeps it and its presence; a parcel without one takes the rate of its
-// deed × the presence chosen, and that presence. The value base is stored in every case.
-void computeAndStore(db::Statement &update, const ParcelRow &row, const FeeRates &rates, double unit, bool present,
+// deed × the presence chosen, and that presence. The value base is stored in
+// every case. The six values go into the run's temporary table (see runOver).
+void computeAndStore(db::Statement &insert, const ParcelRow &row, const FeeRates &rates, double unit, bool present,
                      bool exemptBox)
 {
     const bool exempt = exemptBox || row.exempt;
@@ -101,10 +106,10 @@ void computeAndStore(db::Statement &update, const ParcelRow &row, const FeeRates
         storedPresent = present;
     }
     const FeeResult fee = computeFee({rate.toDouble(), unit, row.area, row.building, rates.minHarc, exempt});
-    update.reset();
-    update.bind(1, fee.amount).bind(2, exempt).bind(3, rate).bind(4, storedPresent).bind(5, unit);
-    update.bind(6, fee.valueBase).bind(7, row.id);
-    update.exec();
+    insert.reset();
+    insert.bind(1, fee.amount).bind(2, exempt).bind(3, rate).bind(4, storedPresent).bind(5, unit);
+    insert.bind(6, fee.valueBase).bind(7, row.id);
+    insert.exec();
 }
 
 using UnitOf = std::function<double(const ParcelRow &)>;
@@ -119,10 +124,16 @@ std::optional<FeeRunSummary> runOver(data::DataModule &dm, const std::optional<q
         db::Db &db = dm.db();
         const FeeRates rates = requireFeeRates(db);
         const QVector<ParcelRow> rows = readParcels(db, quality, locality);
-        db::Statement update = db.prepare(
-            S("UPDATE PARSEL SET TUTAR = ?1, MUAF = ?2, HARC_ORANI = ?3, HAZIR_BULUNAN = ?4, BIRIM_M2 = ?5, "
-              "HARCA_ESAS_DEGER = ?6 WHERE ID = ?7"));
-        ProgressScope progress(dm.progress(), S("HARÇ HESAPLANIYOR"), int(rows.size()));
+        // Each parcel's fee is computed here (computeFee is the one fee
+        // function) into a temporary table, which one UPDATE … FROM then
+        // writes into the parcels: a set-based statement, recorded for the
+        // undo list from its own before and after images.
+        db.executeScript(S("CREATE TEMP TABLE IF NOT EXISTS az_harc (ID INTEGER PRIMARY KEY, TUTAR, MUAF, HARC_ORANI, "
+                           "HAZIR_BULUNAN, BIRIM_M2, HARCA_ESAS_DEGER); DELETE FROM temp.az_harc;"));
+        db::Statement insert = db.prepare(
+            S("INSERT INTO temp.az_harc (TUTAR, MUAF, HARC_ORANI, HAZIR_BULUNAN, BIRIM_M2, HARCA_ESAS_DEGER, ID) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+        ProgressScope progress(dm.progress(), S("HARÇ HESAPLANIYOR"), int(rows.size()) + 1);
         for (const ParcelRow &row : rows) {
             if (progress.cancelled())
                 throw data::Abort();
@@ -130,11 +141,21 @@ std::optional<FeeRunSummary> runOver(data::DataModule &dm, const std::optional<q
             if (row.locked)
                 summary.lockedKeys << row.key;
             else {
-                computeAndStore(update, row, rates, unitOf(row), present, exemptBox);
+                computeAndStore(insert, row, rates, unitOf(row), present, exemptBox);
                 ++summary.parcels;
             }
             progress.step();
         }
+        db::RecordedStatement::update(
+            db, S("PARSEL"),
+            {S("TUTAR"), S("MUAF"), S("HARC_ORANI"), S("HAZIR_BULUNAN"), S("BIRIM_M2"), S("HARCA_ESAS_DEGER")},
+            S("UPDATE PARSEL SET TUTAR = F.TUTAR, MUAF = F.MUAF, HARC_ORANI = F.HARC_ORANI, "
+              "HAZIR_BULUNAN = F.HAZIR_BULUNAN, BIRIM_M2 = F.BIRIM_M2, HARCA_ESAS_DEGER = F.HARCA_ESAS_DEGER "
+              "FROM temp.az_harc AS F WHERE F.ID = PARSEL.ID"),
+            S("ID IN (SELECT ID FROM temp.az_harc)"))
+            .exec();
+        db.executeScript(S("DELETE FROM temp.az_harc;"));
+        progress.step();
     });
     if (!ok)
         return std::nullopt;
@@ -198,11 +219,12 @@ std::optional<int> exemptOwnerParcels(data::DataModule &dm, qint64 personId)
     }
     int changed = 0;
     if (!step(dm, S("Malik Harç Muafiyeti"), [&] {
-            db::Statement st = dm.db().prepare(
-                S("UPDATE PARSEL SET TUTAR = 0, HARC_ORANI = 0, MUAF = 1 WHERE EXISTS "
-                  "(SELECT 1 FROM MALIK WHERE MALIK.PARSEL_ID = PARSEL.ID AND MALIK.KISI_ID = ?1)"));
-            st.bind(1, personId);
-            changed = st.exec();
+            const QString owned = S("EXISTS (SELECT 1 FROM MALIK WHERE MALIK.PARSEL_ID = PARSEL.ID AND MALIK.KISI_ID = ?1)");
+            changed = db::RecordedStatement::update(dm.db(), S("PARSEL"), {S("TUTAR"), S("HARC_ORANI"), S("MUAF")},
+                                                    S("UPDATE PARSEL SET TUTAR = 0, HARC_ORANI = 0, MUAF = 1 WHERE ") + owned,
+                                                    owned)
+                          .bind(1, personId)
+                          .exec();
         }))
         return std::nullopt;
     dm.prompter().info(S("İşlem Tamamlandı!!!"));
@@ -213,7 +235,11 @@ std::optional<int> markDeededParcels(data::DataModule &dm)
 {
     int changed = 0;
     if (!step(dm, S("Tapulu İşaretle"),
-              [&] { changed = dm.db().execute(S("UPDATE PARSEL SET TAPULU = 1 WHERE TESPIT = 1")); }))
+              [&] {
+                  changed = db::RecordedStatement::update(dm.db(), S("PARSEL"), {S("TAPULU")},
+                                                          S("UPDATE PARSEL SET TAPULU = 1 WHERE TESPIT = 1"), S("TESPIT = 1"))
+                                .exec();
+              }))
         return std::nullopt;
     dm.prompter().info(S("İşaretleme İşlemi Tamamlandı."));
     return changed;
@@ -233,15 +259,23 @@ bool refreshFeeAmounts(data::DataModule &dm)
                      {rates.bilTapulusuz, "TAPULU <> 0 AND HAZIR_BULUNAN = 0"},
                      {rates.bilmTapulu, "TAPULU = 0 AND HAZIR_BULUNAN <> 0"},
                      {rates.bilmTapulusuz, "TAPULU = 0 AND HAZIR_BULUNAN = 0"}};
+        // Each a set-based UPDATE of one column, recorded from the statement.
+        auto update = [&db](const char *column, const QString &set, const QString &where, const QVariant &value) {
+            auto st = db::RecordedStatement::update(db, S("PARSEL"), {S(column)},
+                                                    S("UPDATE PARSEL SET %1 = %2 WHERE %3").arg(S(column), set, where), where);
+            if (value.isValid())
+                st.bind(1, value);
+            st.exec();
+        };
         for (const auto &c : cases) {
-            db.execute(S("UPDATE PARSEL SET HARC_ORANI = ?1 WHERE ") + S(c.where), {c.rate});
+            update("HARC_ORANI", S("?1"), S(c.where), c.rate);
             progress.step();
         }
-        db.execute(S("UPDATE PARSEL SET TUTAR = jet_round((HARCA_ESAS_DEGER * HARC_ORANI) / 1000, 2)"));
+        update("TUTAR", S("jet_round((HARCA_ESAS_DEGER * HARC_ORANI) / 1000, 2)"), S("1 = 1"), {});
         progress.step();
-        db.execute(S("UPDATE PARSEL SET TUTAR = 0 WHERE MUAF <> 0"));
+        update("TUTAR", S("0"), S("MUAF <> 0"), {});
         progress.step();
-        db.execute(S("UPDATE PARSEL SET TUTAR = ?1 WHERE TUTAR > 0 AND TUTAR < ?1"), {rates.minHarc});
+        update("TUTAR", S("?1"), S("TUTAR > 0 AND TUTAR < ?1"), rates.minHarc);
         progress.step();
     });
     if (ok)
@@ -259,7 +293,11 @@ bool roundFeesToOneDecimal(data::DataModule &dm)
     if (!dm.prompter().askYesNo(roundFeesQuestion()))
         return false;
     if (!step(dm, S("Harçları Tek Haneye Yuvarla"),
-              [&] { dm.db().execute(S("UPDATE PARSEL SET TUTAR = jet_round(TUTAR, 1)")); }))
+              [&] {
+                  db::RecordedStatement::update(dm.db(), S("PARSEL"), {S("TUTAR")},
+                                                S("UPDATE PARSEL SET TUTAR = jet_round(TUTAR, 1)"), S("1 = 1"))
+                      .exec();
+              }))
         return false;
     dm.prompter().info(S("Yuvarlatma İşlemi Tamamlandı."));
     return true;

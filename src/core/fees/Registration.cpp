@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "commands/Command.h"
 #include "data/DataModule.h"
+#include "db/Changeset.h"
 #include "db/Db.h"
 
 #include <QVector>
@@ -111,18 +112,24 @@ void clearExclusion(data::DataModule &dm)
     step(dm, S("Tüm Seçimi İptal Et"), [&] { dm.db().execute(S("DELETE FROM TESCIL")); });
 }
 
-// The registrable parcels (not on the list) with the pages each takes: one
-// without owners or under lawsuit, else one per 30 owners. Owners are counted
-// by the parcel's id, so two parcels that share a block and parcel number each
-// count their own.
+// The registrable parcels (not on the list) in block and parcel order, each
+// with the pages it takes beyond its first (X): a parcel takes one page
+// without owners or under lawsuit, else one per 30 owners, so only parcels of
+// more than 30 owners take more than one. Owners are counted by the parcel's
+// id, so two parcels that share a block and parcel number each count their
+// own. B, the pages before a parcel, is then its place in that order plus the
+// extra pages of the parcels before it: one pass over the (ADA, PARSEL) index,
+// no owner count joined to every parcel and no sort.
 const char *const kPagesCte =
-    "WITH OWNERS AS (SELECT PARSEL_ID, COUNT(*) AS N FROM MALIK GROUP BY PARSEL_ID), "
+    "WITH EXTRA AS (SELECT PARSEL_ID, (COUNT(*) + 29) / 30 - 1 AS X FROM MALIK GROUP BY PARSEL_ID "
+    "HAVING COUNT(*) > 30), "
     "PAGES AS (SELECT P.ID, P.ADA, P.PARSEL, "
-    "CASE WHEN COALESCE(O.N, 0) = 0 THEN 1 "
-    "WHEN EXISTS (SELECT 1 FROM DAVA D WHERE D.PARSEL_ID = P.ID) THEN 1 "
-    "ELSE (O.N + 29) / 30 END AS PG "
-    "FROM PARSEL P LEFT JOIN OWNERS O ON O.PARSEL_ID = P.ID "
-    "WHERE NOT EXISTS (SELECT 1 FROM TESCIL T WHERE T.PARSEL_ID = P.ID)) ";
+    "CASE WHEN E.X IS NULL THEN 0 WHEN EXISTS (SELECT 1 FROM DAVA D WHERE D.PARSEL_ID = P.ID) THEN 0 "
+    "ELSE E.X END AS X "
+    "FROM PARSEL P LEFT JOIN EXTRA E ON E.PARSEL_ID = P.ID "
+    "WHERE NOT EXISTS (SELECT 1 FROM TESCIL T WHERE T.PARSEL_ID = P.ID)), "
+    "RUN AS (SELECT ID, ROW_NUMBER() OVER W - 1 + SUM(X) OVER W - X AS BEFORE_PAGES FROM PAGES "
+    "WINDOW W AS (ORDER BY ADA, PARSEL, ID ROWS UNBOUNDED PRECEDING)) ";
 
 NumberingSummary assignVolumePages(db::Db &db, qint64 firstVolume, qint64 firstPage, qint64 pagesPerVolume,
                                    Progress &progress)
@@ -139,19 +146,26 @@ NumberingSummary assignVolumePages(db::Db &db, qint64 firstVolume, qint64 firstP
             throw data::Abort();
     };
     // Every parcel ends cleared or numbered: only the excluded ones need clearing.
-    db.execute(S("UPDATE PARSEL SET CILT = NULL, SAYFA = NULL WHERE (CILT IS NOT NULL OR SAYFA IS NOT NULL) "
-                 "AND EXISTS (SELECT 1 FROM TESCIL T WHERE T.PARSEL_ID = PARSEL.ID)"));
+    // (IN over the list's unique index: the list is short, the parcels many.)
+    const QStringList numbers{S("CILT"), S("SAYFA")};
+    const QString excluded = S("ID IN (SELECT PARSEL_ID FROM TESCIL) AND (CILT IS NOT NULL OR SAYFA IS NOT NULL)");
+    db::RecordedStatement::update(db, S("PARSEL"), numbers, S("UPDATE PARSEL SET CILT = NULL, SAYFA = NULL WHERE ") + excluded,
+                                  excluded)
+        .exec();
     next();
     // In block and parcel order, B pages lie before a parcel (a running sum). Its
     // first page is then the B-th after the first page, and the volume has advanced
     // once for every pagesPerVolume pages among those B: volume0 + B / pagesPerVolume
     // (whole-number division). One statement instead of a walk over the parcels.
-    summary.parcels = db.execute(S(kPagesCte)
-                   + S(", RUN AS (SELECT ID, SUM(PG) OVER (ORDER BY ADA, PARSEL, ID ROWS UNBOUNDED PRECEDING) - PG "
-                       "AS BEFORE_PAGES FROM PAGES) "
-                       "UPDATE PARSEL SET CILT = ?1 + RUN.BEFORE_PAGES / ?3, SAYFA = ?2 + RUN.BEFORE_PAGES "
-                       "FROM RUN WHERE RUN.ID = PARSEL.ID"),
-               {firstVolume, firstPage, pagesPerVolume});
+    summary.parcels = db::RecordedStatement::update(
+                          db, S("PARSEL"), numbers,
+                          S(kPagesCte) + S("UPDATE PARSEL SET CILT = ?1 + RUN.BEFORE_PAGES / ?3, SAYFA = ?2 + RUN.BEFORE_PAGES "
+                                           "FROM RUN WHERE RUN.ID = PARSEL.ID"),
+                          S("NOT EXISTS (SELECT 1 FROM TESCIL T WHERE T.PARSEL_ID = PARSEL.ID)"))
+                          .bind(1, firstVolume)
+                          .bind(2, firstPage)
+                          .bind(3, pagesPerVolume)
+                          .exec();
     next();
     // The pages in all: the last parcel's first page, counted from the first
     // page of the run, plus the pages it takes itself.
@@ -216,8 +230,12 @@ std::optional<NumberingSummary> numberParcels(data::DataModule &dm, qint64 first
 
 bool clearNumbers(data::DataModule &dm)
 {
-    return step(dm, S("Cilt/Sayfa No Sıfırla"),
-                [&] { dm.db().execute(S("UPDATE PARSEL SET CILT = NULL, SAYFA = NULL")); });
+    return step(dm, S("Cilt/Sayfa No Sıfırla"), [&] {
+        const QString numbered = S("CILT IS NOT NULL OR SAYFA IS NOT NULL");
+        db::RecordedStatement::update(dm.db(), S("PARSEL"), {S("CILT"), S("SAYFA")},
+                                      S("UPDATE PARSEL SET CILT = NULL, SAYFA = NULL WHERE ") + numbered, numbered)
+            .exec();
+    });
 }
 
 } // namespace az::fees
