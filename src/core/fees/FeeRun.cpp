@@ -133,7 +133,7 @@ std::optional<FeeRunSummary> runOver(data::DataModule &dm, const std::optional<q
         db::Statement insert = db.prepare(
             S("INSERT INTO temp.az_harc (TUTAR, MUAF, HARC_ORANI, HAZIR_BULUNAN, BIRIM_M2, HARCA_ESAS_DEGER, ID) "
               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-        ProgressScope progress(dm.progress(), S("HARÇ HESAPLANIYOR"), int(rows.size()) + 1);
+        ProgressScope progress(dm.progress(), S("HARÇ HESAPLANIYOR"), int(rows.size()));
         for (const ParcelRow &row : rows) {
             if (progress.cancelled())
                 throw data::Abort();
@@ -155,7 +155,6 @@ std::optional<FeeRunSummary> runOver(data::DataModule &dm, const std::optional<q
             S("ID IN (SELECT ID FROM temp.az_harc)"))
             .exec();
         db.executeScript(S("DELETE FROM temp.az_harc;"));
-        progress.step();
     });
     if (!ok)
         return std::nullopt;
