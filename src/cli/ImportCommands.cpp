@@ -70,7 +70,7 @@ int runImport(Context &ctx, const QStringList &args)
 }
 
 CommandRegistration reg({QStringLiteral("kutuk-aktar"), QString::fromUtf8(kUsageText),
-                         QStringLiteral("Ölçü programının veritabanından büyük kütüğü doldurur (kaynak dosya değiştirilmez)."),
+                         QStringLiteral("Ölçü programının verisinden kütüğü doldurur (neva ise tutanak tarafını); kaynak değiştirilmez, yalnız neva ve neva-kutuk başarılı aktarımdan sonra NEVA klasörünün DBF dosyalarına gereken sütun ve tabloları yazar."),
                          runImport});
 
 } // namespace
