@@ -1076,13 +1076,10 @@ struct RecordedStatement::Impl {
         }
         image.reset();
 
-        QByteArray records, news;
-        QList<qint64> keys;
+        QByteArray news;
         QVarLengthArray<int, 16> oldAt(k), oldLen(k), newAt(k), newLen(k);
         QVarLengthArray<bool, 16> changed(k);
-        int rows = 0;
-        rec.pauseForStatement();
-        try {
+        return recordAround(rec, [&](QByteArray &records, QList<qint64> &keys, int &rows) {
             applyBinds(returning, false);
             sqlite3_stmt *r = returning.handle();
             while (returning.step()) {
@@ -1131,28 +1128,14 @@ struct RecordedStatement::Impl {
                 keys << key;
             }
             returning.reset();
-        } catch (...) {
-            // Rows came back, so the statement had made its changes: they
-            // are not all recorded.
-            if (rows > 0)
-                rec.markUnreliable();
-            rec.resumeAfterStatement(false);
-            throw;
-        }
-        rec.resumeAfterStatement(true);
-        rec.addStatementChanges(table, header, records, keys);
-        return rows;
+        });
     }
 
     int runInsert(ChangeRecorder &rec)
     {
         if (!returning.isValid())
             returning = db.prepare(returningSql);
-        QByteArray records;
-        QList<qint64> keys;
-        int rows = 0;
-        rec.pauseForStatement();
-        try {
+        return recordAround(rec, [&](QByteArray &records, QList<qint64> &keys, int &rows) {
             applyBinds(returning, false);
             sqlite3_stmt *r = returning.handle();
             while (returning.step()) {
@@ -1163,6 +1146,21 @@ struct RecordedStatement::Impl {
                 keys << sqlite3_column_int64(r, pkCol);
             }
             returning.reset();
+        });
+    }
+
+    // Runs one statement with the session paused: `body` steps it, appending
+    // each row's change to the records and its key to the keys and counting
+    // the rows; the changes join the step's changeset afterwards.
+    template <class Body>
+    int recordAround(ChangeRecorder &rec, Body &&body)
+    {
+        QByteArray records;
+        QList<qint64> keys;
+        int rows = 0;
+        rec.pauseForStatement();
+        try {
+            body(records, keys, rows);
         } catch (...) {
             // Rows came back, so the statement had made its changes: they
             // are not all recorded.
